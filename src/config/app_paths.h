@@ -1,0 +1,16 @@
+#pragma once
+#include "text/text_buffer.h"
+
+// The current directory at start-up and the launcher's folder, each ending in "\".
+extern TextBuffer startFolder;
+extern TextBuffer appFolder;
+
+// The running executable's full path, as the system reports it.
+TextBuffer readModulePath();
+// Fills startFolder, then modulePath, then appFolder.
+void establishAppPaths(TextBuffer& modulePath);
+
+// True when a find-first search for exactly `name` matches a file or folder.
+bool fileExists(const char* name);
+// Rooted and drive paths unchanged; else under appFolder, then startFolder, else appFolder.
+TextBuffer resolveAppPath(const TextBuffer& path);

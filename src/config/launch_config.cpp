@@ -1,0 +1,73 @@
+#include "config/launch_config.h"
+
+#include "config/app_paths.h"
+#include "config/archive_comment.h"
+#include "config/external_config.h"
+#include "config/line_reader.h"
+
+#include <cstring>
+
+LaunchConfig::LaunchConfig()
+{
+    establishAppPaths(modulePath_);
+    join(readExternalConfig(modulePath_), readArchiveComment(modulePath_.c_str()));
+}
+
+LaunchConfig::LaunchConfig(const TextBuffer& externalPart, const TextBuffer& embeddedPart)
+    : modulePath_(readModulePath())
+{
+    join(externalPart, embeddedPart);
+}
+
+void LaunchConfig::join(const TextBuffer& externalPart, const TextBuffer& embeddedPart)
+{
+    append(externalPart);
+    if (!empty()) append("\r\n");
+    embeddedStart_ = length();
+    append(embeddedPart.c_str(), static_cast<int>(strnlen(embeddedPart.c_str(), embeddedPart.length())));
+}
+
+TextBuffer LaunchConfig::getAppHome() const { return appFolder; }
+
+namespace {
+
+bool startsWithIgnoringCase(const char* text, const TextBuffer& key)
+{
+    for (int i = 0; i < key.length(); ++i) {
+        char a = text[i], b = key[i];
+        if (a == 0) return false;
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
+
+const char* skipSpaces(const char* text)
+{
+    while (*text == ' ') ++text;
+    return text;
+}
+
+}  // namespace
+
+TextBuffer LaunchConfig::getValue(const TextBuffer& key, bool embeddedOnly) const
+{
+    return forEachValue(key, nullptr, nullptr, embeddedOnly);
+}
+
+TextBuffer LaunchConfig::forEachValue(const TextBuffer& key, ValueCallback callback, void* context,
+                                      bool embeddedOnly) const
+{
+    LineReader reader(c_str() + (embeddedOnly ? embeddedStart_ : 0));
+    TextBuffer line;
+    while (reader.nextLine(line)) {
+        const char* start = skipSpaces(line.c_str());
+        if (!startsWithIgnoringCase(start, key)) continue;
+        const char* value = skipSpaces(start + key.length());
+        if (*value == '=') value = skipSpaces(value + 1);
+        if (!callback) return TextBuffer(value, static_cast<int>(line.c_str() + line.length() - value));
+        callback(context, value);
+    }
+    return TextBuffer();
+}

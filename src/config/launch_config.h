@@ -1,0 +1,35 @@
+#pragma once
+#include "text/text_buffer.h"
+
+using ValueCallback = void (*)(void* context, const char* value);
+
+// The configuration text: the external file's bytes, CR LF when they are not
+// empty, then the archive comment, which starts at embeddedStart().
+class LaunchConfig : public TextBuffer {
+public:
+    // Establishes the application paths and reads both sources.
+    LaunchConfig();
+    // Joins given sources; the application paths are left as they are.
+    LaunchConfig(const TextBuffer& externalPart, const TextBuffer& embeddedPart);
+
+    // The first value of `key`, or empty text.
+    TextBuffer getValue(const TextBuffer& key, bool embeddedOnly = false) const;
+    // Calls `callback` for every value of `key` in text order and returns empty
+    // text; without a callback, returns the first value.
+    TextBuffer forEachValue(const TextBuffer& key, ValueCallback callback, void* context,
+                            bool embeddedOnly = false) const;
+
+    int embeddedStart() const { return embeddedStart_; }
+    TextBuffer getAppPath() const { return modulePath_; }
+    TextBuffer getAppHome() const;
+
+    TextBuffer findRuntimeLibrary() const;
+    TextBuffer searchRuntimeHomes() const;
+    TextBuffer buildClassPath() const;
+
+private:
+    void join(const TextBuffer& externalPart, const TextBuffer& embeddedPart);
+
+    int embeddedStart_ = 0;
+    TextBuffer modulePath_;
+};

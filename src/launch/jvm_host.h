@@ -1,0 +1,38 @@
+#pragma once
+#include "launch/launch_error.h"
+#include "text/string_list.h"
+#include "win32/handles.h"
+
+#include <jni.h>
+
+// Owns the runtime library, the JVM options, the JavaVM and the main thread's JNIEnv.
+class JvmHost {
+public:
+    JvmHost() = default;
+    ~JvmHost();
+    JvmHost(const JvmHost&) = delete;
+    JvmHost& operator=(const JvmHost&) = delete;
+
+    void addOption(const char* option);
+    // Loads the library (widening PATH once if needed) and creates the VM.
+    LaunchError createVm(const char* libraryPath);
+    // The VM's java.vm.version; `out` is unchanged when the property is null.
+    bool queryVmVersion(TextBuffer& out);
+    // Calls the static main(String[]) of `mainClass` with the arguments.
+    LaunchError runMain(const char* mainClass, int argumentCount, char** arguments);
+    // Detaches, destroys the VM (waiting for non-daemon threads), frees the library.
+    void release();
+
+private:
+    StringList options;
+    Library runtimeLibrary;
+    JavaVM* vm = nullptr;
+    JNIEnv* env = nullptr;
+};
+
+// True when an exception was pending; it is printed first when `describe` is set.
+bool clearJavaException(JNIEnv* env, bool describe);
+// The class named with dots (or slashes), or null with the exception printed.
+jclass findMainClass(JNIEnv* env, const char* className);
+// A new String[] of the arguments converted from the ANSI code page.
+jobjectArray buildArgumentArray(JNIEnv* env, int argumentCount, char** arguments);

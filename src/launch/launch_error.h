@@ -1,0 +1,19 @@
+#pragma once
+
+// A launch failure; each code is also the string-table ID of its message.
+enum LaunchError {
+    LaunchSucceeded = 0,
+    RuntimeNotFound = 1,
+    RuntimeNotValid = 2,
+    VmInitFailed = 3,
+    VmCreateFailed = 4,
+    VersionUnavailable = 5,
+    VersionTooLow = 6,
+    MainClassNotFound = 7,
+    MainMethodMissing = 8,
+    // A minjre value that does not start with a number.
+    MinimumVersionInvalid = 9,
+};
+
+// String-table ID of the message box caption.
+const int ErrorCaption = 10;

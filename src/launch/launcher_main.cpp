@@ -1,0 +1,85 @@
+#include "launch/launcher_main.h"
+
+#include "config/expand.h"
+#include "config/launch_config.h"
+#include "launch/error_report.h"
+#include "launch/jvm_host.h"
+#include "launch/version.h"
+#include "launch/working_directory.h"
+#include "splash/splash.h"
+#include "text/string_list.h"
+#include "tray/tray.h"
+
+#include <windows.h>
+
+LaunchConfig* activeConfig = nullptr;
+JvmHost* activeJvmHost = nullptr;
+
+namespace {
+
+const int splashBitmapId = 100;
+const int splashCloseAfterMain = 750;
+
+void addCollectedOptions(JvmHost& host, const char* key, const char* prefix)
+{
+    StringList values;
+    activeConfig->forEachValue(key, collectValue, &values);
+    for (int i = 0; i < values.count(); ++i) host.addOption((prefix + TextBuffer(values.at(i))).c_str());
+}
+
+LaunchError checkMinimumVersion(JvmHost& host, JavaVersion& running, JavaVersion& required)
+{
+    TextBuffer minimum = activeConfig->getValue("minjre");
+    if (minimum.empty()) return LaunchSucceeded;
+    // The author's own mistake: refuse to start rather than guess a minimum.
+    if (!readVersion(minimum.c_str(), required)) return MinimumVersionInvalid;
+    TextBuffer vmVersion;
+    if (!host.queryVmVersion(vmVersion) || !readVersion(vmVersion.c_str(), running)) return VersionUnavailable;
+    return isTooLow(running, required) ? VersionTooLow : LaunchSucceeded;
+}
+
+}  // namespace
+
+void runLaunch(int argumentCount, char** arguments)
+{
+    JvmHost& host = *activeJvmHost;
+    applyForcedWorkingDirectory();
+
+    addCollectedOptions(host, "option", "");
+    addCollectedOptions(host, "property", "-D");
+    host.addOption(("-Djava.class.path=" + activeConfig->buildClassPath()).c_str());
+    host.addOption(("-Dnuv.app.path=" + activeConfig->getAppPath()).c_str());
+    host.addOption(("-Dapplication.home=" + activeConfig->getAppHome()).c_str());
+
+    JavaVersion running, required;
+    LaunchError result = host.createVm(activeConfig->findRuntimeLibrary().c_str());
+    if (result == LaunchSucceeded) result = checkMinimumVersion(host, running, required);
+    if (result == LaunchSucceeded) {
+        // The main class comes from the archive only: a file beside the exe cannot swap it.
+        TextBuffer mainClass = activeConfig->getValue("mainclass", true);
+        result = host.runMain(mainClass.c_str(), argumentCount, arguments);
+        if (!activeSplashCloseArranged()) closeActiveSplashAfter(splashCloseAfterMain);
+    }
+    if (result != LaunchSucceeded)
+        showLaunchError(result, running.major, running.minor, required.major, required.minor);
+}
+
+int launcherMain(int argc, char** argv)
+{
+    HBITMAP splashBitmap = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(splashBitmapId));
+    if (splashBitmap) startSplash(splashBitmap, "Please wait ...");
+
+    LaunchConfig config;
+    JvmHost host;
+    activeJvmHost = &host;
+    activeConfig = &config;
+    startTray();
+
+    runLaunch(argc - 1, argv + 1);
+
+    host.release();
+    shutdownTray();
+    activeConfig = nullptr;
+    activeJvmHost = nullptr;
+    return 0;
+}

@@ -1,0 +1,3 @@
+#include "launch/launcher_main.h"
+
+int main(int argc, char** argv) { return launcherMain(argc, argv); }

@@ -1,0 +1,73 @@
+#pragma once
+#include <windows.h>
+
+// One small owner per kind of Win32 resource, so every path releases it.
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    ~FileHandle() { if (valid()) CloseHandle(handle_); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    bool valid() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+class FindHandle {
+public:
+    FindHandle(const char* pattern, WIN32_FIND_DATAA& entry) : handle_(FindFirstFileA(pattern, &entry)) {}
+    ~FindHandle() { if (valid()) FindClose(handle_); }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool next(WIN32_FIND_DATAA& entry) { return FindNextFileA(handle_, &entry) != 0; }
+
+private:
+    HANDLE handle_;
+};
+
+class RegistryKey {
+public:
+    RegistryKey(HKEY root, const char* path, REGSAM access)
+    {
+        if (RegOpenKeyExA(root, path, 0, access, &key_) != ERROR_SUCCESS) key_ = nullptr;
+    }
+    ~RegistryKey() { if (key_) RegCloseKey(key_); }
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+    bool valid() const { return key_ != nullptr; }
+    HKEY get() const { return key_; }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+class MappedView {
+public:
+    MappedView(HANDLE mapping, DWORD access) : view_(MapViewOfFile(mapping, access, 0, 0, 0)) {}
+    ~MappedView() { if (view_) UnmapViewOfFile(view_); }
+    MappedView(const MappedView&) = delete;
+    MappedView& operator=(const MappedView&) = delete;
+    const unsigned char* bytes() const { return static_cast<const unsigned char*>(view_); }
+
+private:
+    void* view_;
+};
+
+class Library {
+public:
+    Library() = default;
+    ~Library() { reset(); }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+    bool load(const char* path) { reset(); module_ = LoadLibraryA(path); return module_ != nullptr; }
+    void reset() { if (module_) FreeLibrary(module_); module_ = nullptr; }
+    bool loaded() const { return module_ != nullptr; }
+    FARPROC symbol(const char* name) const { return module_ ? GetProcAddress(module_, name) : nullptr; }
+
+private:
+    HMODULE module_ = nullptr;
+};
