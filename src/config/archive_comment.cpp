@@ -22,19 +22,24 @@ TextBuffer readArchiveComment(const char* path)
     if (!file.valid()) return comment;
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < endRecordSize) return comment;
-    // A 32-bit process cannot map more than 2 GB; such a file carries no comment we can read.
-    if (size.QuadPart > 0x7FFFFFFF) return comment;
     FileHandle mapping(CreateFileMappingA(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
     if (!mapping.valid()) return comment;
-    MappedView view(mapping.get(), FILE_MAP_READ);
+
+    // Only the tail is mapped: a large archive need not fit the address space.
+    ULONGLONG fileSize = size.QuadPart;
+    ULONGLONG windowStart = fileSize > searchWindow ? fileSize - searchWindow : 0;
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    ULONGLONG viewStart = windowStart - windowStart % system.dwAllocationGranularity;
+    MappedView view(mapping.get(), FILE_MAP_READ, viewStart, static_cast<SIZE_T>(fileSize - viewStart));
     if (!view.bytes()) return comment;
 
-    long fileSize = static_cast<long>(size.QuadPart);
-    long windowStart = fileSize > searchWindow ? fileSize - searchWindow : 0;
-    for (long position = fileSize - endRecordSize; position >= windowStart; --position) {
-        if (isEndRecordSignature(view.bytes() + position)) {
-            long start = position + endRecordSize;
-            comment.append(reinterpret_cast<const char*>(view.bytes()) + start, static_cast<int>(fileSize - start));
+    const unsigned char* tail = view.bytes() + (windowStart - viewStart);
+    int tailSize = static_cast<int>(fileSize - windowStart);
+    for (int position = tailSize - endRecordSize; position >= 0; --position) {
+        if (isEndRecordSignature(tail + position)) {
+            int start = position + endRecordSize;
+            comment.append(reinterpret_cast<const char*>(tail) + start, tailSize - start);
             break;
         }
     }

@@ -32,6 +32,8 @@ bool readWholeFile(const char* path, TextBuffer& out)
 TextBuffer readExternalConfig(const TextBuffer& modulePath)
 {
     TextBuffer contents;
+    // Without the module's path the names would point into the current directory.
+    if (modulePath.empty()) return contents;
     TextBuffer stem = modulePath.left(modulePath.length() - 4);
     for (const char* extension : {".cfg", ".config"}) {
         TextBuffer name = stem + extension;

@@ -1,5 +1,84 @@
 #include "launch/error_report.h"
 
-// Interim placeholder until the report is written.
-bool loadResourceString(int, TextBuffer& out, HMODULE) { out.clear(); return false; }
-void showLaunchError(LaunchError, int, int, int, int) {}
+#include "splash/splash.h"
+#include "text/code_page.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+const int formatCapacity = 1024;
+const int splashCloseAfterError = 100;
+
+// Entry `index` of a string-table block of `count` units: each entry is a unit
+// count and that many units. Positions outside the block read as 0 and the
+// text is clipped to the block, so a short or malformed block is never
+// read beyond its end.
+TextBuffer blockEntry(const WORD* units, int count, int index)
+{
+    auto unit = [&](int position) { return position >= 0 && position < count ? units[position] : 0; };
+    int position = 0;
+    for (int i = 0; i < index; ++i) position += unit(position) + 1;
+    int length = unit(position);
+    int available = count - position - 1;
+    if (length > available) length = available;
+    if (length <= 0) return TextBuffer();
+    return wideToNarrow(reinterpret_cast<const wchar_t*>(units + position + 1), length);
+}
+
+}  // namespace
+
+bool loadResourceString(int id, TextBuffer& out, HMODULE module)
+{
+    out.clear();
+    WORD block = static_cast<WORD>((id >> 4) + 1);
+    HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(block), RT_STRING);
+    if (!resource) return false;
+    const void* bytes = LockResource(LoadResource(module, resource));
+    int count = bytes ? static_cast<int>(SizeofResource(module, resource) / 2) : 0;
+    out = blockEntry(static_cast<const WORD*>(bytes), count, id & 15);
+    return true;
+}
+
+void formatText(TextBuffer& out, const char* format, ...)
+{
+    out.reserve(formatCapacity);
+    va_list arguments;
+    va_start(arguments, format);
+    // A result too long for the buffer is only measured by the first pass and
+    // written whole by the second.
+    va_list measuring;
+    va_copy(measuring, arguments);
+    int needed = std::vsnprintf(out.data(), out.capacity(), format, measuring);
+    va_end(measuring);
+    if (needed < 0) {
+        out.clear();
+    } else if (needed < out.capacity()) {
+        out.setLength(needed);
+    } else {
+        out.setLength(needed);
+        std::vsnprintf(out.data(), needed + 1, format, arguments);
+    }
+    va_end(arguments);
+}
+
+TextBuffer launchErrorText(LaunchError code, int vmMajor, int vmMinor, int requiredMajor,
+                           int requiredMinor, HMODULE module)
+{
+    TextBuffer message;
+    loadResourceString(code, message, module);
+    if (code != VersionTooLow) return message;
+    TextBuffer formatted;
+    formatText(formatted, message.c_str(), vmMajor, vmMinor, requiredMajor, requiredMinor);
+    return formatted;
+}
+
+void showLaunchError(LaunchError code, int vmMajor, int vmMinor, int requiredMajor, int requiredMinor)
+{
+    TextBuffer message = launchErrorText(code, vmMajor, vmMinor, requiredMajor, requiredMinor);
+    TextBuffer caption;
+    loadResourceString(ErrorCaption, caption);
+    MessageBoxA(activeSplashWindow(), message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+    closeActiveSplashAfter(splashCloseAfterError);
+}

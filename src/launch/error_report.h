@@ -7,8 +7,13 @@
 // Fetches string `id` from block (id >> 4) + 1 of `module` (null: the launcher).
 // Returns false, with empty text, when the block does not exist.
 bool loadResourceString(int id, TextBuffer& out, HMODULE module = nullptr);
-// printf-style formatting into `out`, whose capacity is raised to 1024 first.
+// printf-style formatting into `out`, whose capacity is raised to 1024 first;
+// a longer result grows the buffer rather than being cut.
 void formatText(TextBuffer& out, const char* format, ...);
+// The message of a launch failure from the string table of `module`: only
+// VersionTooLow is formatted (running major, minor, required major, minor).
+TextBuffer launchErrorText(LaunchError code, int vmMajor, int vmMinor, int requiredMajor,
+                           int requiredMinor, HMODULE module = nullptr);
 // The warning box of a launch failure; the numbers are used for VersionTooLow only.
 void showLaunchError(LaunchError code, int vmMajor = 0, int vmMinor = 0,
                      int requiredMajor = 0, int requiredMinor = 0);

@@ -1,9 +1,123 @@
 #include "launch/jvm_host.h"
 
-// Interim placeholder until the host is written.
+#include "text/code_page.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using CreateJavaVm = jint(JNICALL*)(JavaVM**, void**, void*);
+
+// LoadLibraryA has no meaning of its own for an empty path: no runtime was found.
+bool loadRuntime(Library& library, const char* path) { return path[0] && library.load(path); }
+
+// A client or server jvm.dll finds the DLLs of its runtime in the parent of its folder.
+void widenPathForLibrary(const char* libraryPath)
+{
+    TextBuffer path(libraryPath);
+    TextBuffer assignment("PATH=");
+    if (const char* current = std::getenv("PATH")) assignment.append(current);
+    assignment.append(";");
+    assignment.append(path.left(path.findLast('\\') + 1));
+    assignment.append("..");
+    _putenv(assignment.c_str());
+}
+
+jint callCreate(CreateJavaVm create, const StringList& options, JavaVM** vm, JNIEnv** env)
+{
+    std::vector<JavaVMOption> vmOptions(options.count());
+    for (int i = 0; i < options.count(); ++i) {
+        vmOptions[i].optionString = const_cast<char*>(options.at(i));
+        vmOptions[i].extraInfo = nullptr;
+    }
+    JavaVMInitArgs args;
+    args.version = JNI_VERSION_1_2;
+    args.nOptions = options.count();
+    args.options = vmOptions.data();
+    args.ignoreUnrecognized = JNI_TRUE;
+    return create(vm, reinterpret_cast<void**>(env), &args);
+}
+
+}  // namespace
+
 JvmHost::~JvmHost() { release(); }
+
 void JvmHost::addOption(const char* option) { options.append(option); }
-LaunchError JvmHost::createVm(const char*) { return RuntimeNotFound; }
-bool JvmHost::queryVmVersion(TextBuffer&) { return false; }
-LaunchError JvmHost::runMain(const char*, int, char**) { return MainClassNotFound; }
-void JvmHost::release() {}
+
+LaunchError JvmHost::createVm(const char* libraryPath)
+{
+    UINT mode = SetErrorMode(0);
+    SetErrorMode(mode | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    if (!loadRuntime(runtimeLibrary, libraryPath)) {
+        widenPathForLibrary(libraryPath);
+        if (!loadRuntime(runtimeLibrary, libraryPath)) return RuntimeNotFound;
+    }
+    FARPROC symbol = runtimeLibrary.symbol("JNI_CreateJavaVM");
+    auto create = reinterpret_cast<CreateJavaVm>(reinterpret_cast<void (*)()>(symbol));
+    if (!create) return RuntimeNotValid;
+    jint created = callCreate(create, options, &vm, &env);
+    // Options are used once, whatever the outcome.
+    options.release();
+    if (created != JNI_OK) {
+        vm = nullptr;
+        env = nullptr;
+        return VmCreateFailed;
+    }
+    return LaunchSucceeded;
+}
+
+bool JvmHost::queryVmVersion(TextBuffer& out)
+{
+    if (!env) return false;
+    jclass system = env->FindClass("java/lang/System");
+    if (!system) {
+        clearJavaException(env, false);
+        return false;
+    }
+    jmethodID getProperty = env->GetStaticMethodID(system, "getProperty", "(Ljava/lang/String;)Ljava/lang/String;");
+    if (!getProperty) {
+        clearJavaException(env, false);
+        env->DeleteLocalRef(system);
+        return false;
+    }
+    jstring key = env->NewStringUTF("java.vm.version");
+    auto value = static_cast<jstring>(env->CallStaticObjectMethod(system, getProperty, key));
+    if (value) {
+        const jchar* units = env->GetStringChars(value, nullptr);
+        jsize length = env->GetStringLength(value);
+        if (units) {
+            out = wideToNarrow(reinterpret_cast<const wchar_t*>(units), length);
+            env->ReleaseStringChars(value, units);
+        }
+    }
+    clearJavaException(env, false);
+    env->DeleteLocalRef(value);
+    env->DeleteLocalRef(key);
+    env->DeleteLocalRef(system);
+    return true;
+}
+
+void JvmHost::release()
+{
+    if (vm) {
+        vm->DetachCurrentThread();
+        vm->DestroyJavaVM();
+        vm = nullptr;
+    }
+    env = nullptr;
+    runtimeLibrary.reset();
+}
+
+bool clearJavaException(JNIEnv* env, bool describe)
+{
+    jthrowable pending = env->ExceptionOccurred();
+    if (!pending) return false;
+    if (describe) env->ExceptionDescribe();
+    env->ExceptionClear();
+    // ExceptionOccurred made a local reference like any other.
+    env->DeleteLocalRef(pending);
+    return true;
+}

@@ -5,14 +5,32 @@
 #include "launch/launcher_main.h"
 #include "text/text_buffer.h"
 
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// What a path beginning with a separator is joined to: the drive designator
+// of `base`, or \\server\share when `base` lies on a network share.
+TextBuffer rootOf(const TextBuffer& base)
+{
+    if (!(base.length() > 1 && isSeparator(base[0]) && isSeparator(base[1]))) return base.left(2);
+    int end = 2;
+    for (int separators = 0; end < base.length(); ++end)
+        if (isSeparator(base[end]) && ++separators == 2) break;
+    return base.left(end);
+}
+
+}  // namespace
+
 DWORD resolveAgainstBase(const char* base, const char* path, char* out, DWORD size)
 {
     TextBuffer baseText(base);
     TextBuffer candidate;
-    if (path[0] && path[1] == ':') {
+    bool namesShare = isSeparator(path[0]) && isSeparator(path[1]);
+    if ((path[0] && path[1] == ':') || namesShare) {
         candidate.append(path);
-    } else if (path[0] == '\\' || path[0] == '/') {
-        candidate.append(baseText.left(2));
+    } else if (isSeparator(path[0])) {
+        candidate.append(rootOf(baseText));
         candidate.append(path);
     } else {
         candidate.append(baseText);

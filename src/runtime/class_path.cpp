@@ -1,14 +1,32 @@
 #include "runtime/class_path.h"
 
+#include "config/app_paths.h"
+#include "config/environment.h"
 #include "config/expand.h"
 #include "config/launch_config.h"
+#include "text/string_list.h"
 
-// Interim: the executable and the classpath lines.
 TextBuffer LaunchConfig::buildClassPath() const
 {
     TextBuffer classPath = getAppPath();
-    forEachValue("classpath", collectPathList, &classPath);
+    TextBuffer pieces;
+    forEachValue("classpath", collectPathList, &pieces);
+    classPath.append(pieces);
+
+    static const char* const variables[] = {"CLASSPATH", "CLASS_PATH"};
+    TextBuffer value;
+    for (const char* variable : variables) {
+        if (!readEnvironment(variable, value)) continue;
+        classPath.append(';');
+        classPath.append(value);
+    }
+
+    StringList folders;
+    forEachValue("libs", collectValue, &folders);
+    for (int i = 0; i < folders.count(); ++i) {
+        TextBuffer archives;
+        collectArchives(resolveAppPath(folders.at(i)), archives);
+        classPath.append(archives);
+    }
     return classPath;
 }
-
-void collectArchives(const TextBuffer&, TextBuffer&) {}

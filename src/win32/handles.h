@@ -47,7 +47,11 @@ private:
 
 class MappedView {
 public:
-    MappedView(HANDLE mapping, DWORD access) : view_(MapViewOfFile(mapping, access, 0, 0, 0)) {}
+    // `offset` must be a multiple of the allocation granularity; size 0 maps to the end.
+    MappedView(HANDLE mapping, DWORD access, ULONGLONG offset = 0, SIZE_T size = 0)
+        : view_(MapViewOfFile(mapping, access, static_cast<DWORD>(offset >> 32), static_cast<DWORD>(offset), size))
+    {
+    }
     ~MappedView() { if (view_) UnmapViewOfFile(view_); }
     MappedView(const MappedView&) = delete;
     MappedView& operator=(const MappedView&) = delete;
@@ -70,4 +74,17 @@ public:
 
 private:
     HMODULE module_ = nullptr;
+};
+
+// A module mapped for its resources only; its code never runs.
+class ResourceModule {
+public:
+    explicit ResourceModule(const char* path) : module_(LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
+    ~ResourceModule() { if (module_) FreeLibrary(module_); }
+    ResourceModule(const ResourceModule&) = delete;
+    ResourceModule& operator=(const ResourceModule&) = delete;
+    HMODULE get() const { return module_; }
+
+private:
+    HMODULE module_;
 };

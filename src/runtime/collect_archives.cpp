@@ -1,0 +1,124 @@
+#include "runtime/class_path.h"
+
+#include "runtime/folder_entry.h"
+#include "win32/handles.h"
+
+#include <cstring>
+#include <set>
+
+namespace {
+
+bool equalsIgnoringCase(const char* text, const char* lowerCase)
+{
+    for (; *text && *lowerCase; ++text, ++lowerCase) {
+        char c = *text >= 'A' && *text <= 'Z' ? static_cast<char>(*text - 'A' + 'a') : *text;
+        if (c != *lowerCase) return false;
+    }
+    return *text == *lowerCase;
+}
+
+bool isArchiveName(const char* name)
+{
+    const char* extension = std::strrchr(name, '.');
+    return extension && (equalsIgnoringCase(extension, ".jar") || equalsIgnoringCase(extension, ".zip"));
+}
+
+struct FolderId {
+    DWORD volume, indexHigh, indexLow;
+    bool operator==(const FolderId& other) const
+    {
+        return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow;
+    }
+    bool operator<(const FolderId& other) const
+    {
+        if (volume != other.volume) return volume < other.volume;
+        if (indexHigh != other.indexHigh) return indexHigh < other.indexHigh;
+        return indexLow < other.indexLow;
+    }
+};
+
+// The folder itself, not a link to it: a link is followed when opened.
+bool readFolderId(const char* folder, FolderId& id)
+{
+    FileHandle handle(CreateFileA(folder, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!handle.valid() || !GetFileInformationByHandle(handle.get(), &info)) return false;
+    id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return true;
+}
+
+// A folder being scanned and the folders it lies in. Identities are read only
+// when a link is met, so a tree without links costs no extra calls.
+struct ScanFrame {
+    const TextBuffer& folder;
+    ScanFrame* parent;
+    bool identified = false;
+    bool known = false;
+    FolderId id = {};
+
+    bool is(const FolderId& target)
+    {
+        if (!identified) known = readFolderId(folder.c_str(), id);
+        identified = true;
+        return known && id == target;
+    }
+};
+
+// Only a junction or symbolic link (a reparse point) can lead to a folder a
+// second time. One is entered unless it leads to a folder it lies in (a cycle)
+// or to one already entered through a link in this scan (which keeps chains of
+// links from multiplying the work).
+class LinkGuard {
+public:
+    bool mayEnter(const TextBuffer& link, ScanFrame& frame)
+    {
+        FolderId target;
+        // Without an identity the length bound still ends the scan.
+        if (!readFolderId(link.c_str(), target)) return true;
+        for (ScanFrame* lying = &frame; lying; lying = lying->parent)
+            if (lying->is(target)) return false;
+        return entered_.insert(target).second;
+    }
+
+private:
+    std::set<FolderId> entered_;
+};
+
+// A folder whose search pattern does not fit a system path buffer is not entered:
+// the ANSI find functions could not list it, and since each level adds at least
+// two characters the recursion stays below MAX_PATH / 2 levels.
+bool fitsSearchPattern(const TextBuffer& folder) { return folder.length() + 3 < MAX_PATH; }
+
+void scanFolder(ScanFrame& frame, TextBuffer& out, LinkGuard& links)
+{
+    WIN32_FIND_DATAA entry;
+    FindHandle search((frame.folder + "*.*").c_str(), entry);
+    if (!search.valid()) return;
+    do {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (!isSubFolder(entry)) continue;
+            TextBuffer subFolder = frame.folder + entry.cFileName + "\\";
+            if (!fitsSearchPattern(subFolder)) continue;
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !links.mayEnter(subFolder, frame))
+                continue;
+            ScanFrame inner{subFolder, &frame};
+            scanFolder(inner, out, links);
+        } else if (isArchiveName(entry.cFileName)) {
+            out.append(';');
+            out.append(frame.folder);
+            out.append(entry.cFileName);
+        }
+    } while (search.next(entry));
+}
+
+}  // namespace
+
+void collectArchives(const TextBuffer& folder, TextBuffer& out)
+{
+    TextBuffer start = folder;
+    if (start.last() != '\\' && start.last() != '/') start.append('\\');
+    ScanFrame frame{start, nullptr};
+    LinkGuard links;
+    scanFolder(frame, out, links);
+}

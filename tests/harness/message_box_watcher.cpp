@@ -1,0 +1,55 @@
+#include "message_box_watcher.h"
+
+#include <algorithm>
+
+namespace {
+
+std::wstring windowText(HWND window)
+{
+    int length = GetWindowTextLengthW(window);
+    if (length <= 0) return std::wstring();
+    std::wstring text(length + 1, L'\0');
+    text.resize(GetWindowTextW(window, &text[0], length + 1));
+    return text;
+}
+
+bool hasClass(HWND window, const wchar_t* className)
+{
+    wchar_t name[64];
+    return GetClassNameW(window, name, 64) && lstrcmpiW(name, className) == 0;
+}
+
+// The static control that holds a message box's text, on Windows and Wine alike.
+const int messageTextControl = 0xFFFF;
+
+}  // namespace
+
+void MessageBoxWatcher::poll()
+{
+    recorded_.erase(std::remove_if(recorded_.begin(), recorded_.end(), [](HWND box) { return !IsWindow(box); }),
+                    recorded_.end());
+    EnumWindows(visitWindow, reinterpret_cast<LPARAM>(this));
+}
+
+BOOL CALLBACK MessageBoxWatcher::visitWindow(HWND window, LPARAM self)
+{
+    reinterpret_cast<MessageBoxWatcher*>(self)->visit(window);
+    return TRUE;
+}
+
+void MessageBoxWatcher::visit(HWND window)
+{
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    // A box becomes visible only after its texts are set.
+    if (processId != processId_ || !hasClass(window, L"#32770") || !IsWindowVisible(window)) return;
+    if (std::find(recorded_.begin(), recorded_.end(), window) == recorded_.end()) {
+        SeenMessageBox box;
+        box.caption = windowText(window);
+        box.text = windowText(GetDlgItem(window, messageTextControl));
+        box.hasOwner = GetWindow(window, GW_OWNER) != nullptr;
+        boxes_.push_back(box);
+        recorded_.push_back(window);
+    }
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}

@@ -1,0 +1,111 @@
+#include "process_runner.h"
+
+#include "win32/handles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+const DWORD pollMilliseconds = 20;
+
+std::wstring widen(const std::string& text)
+{
+    if (text.empty()) return std::wstring();
+    int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(length, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
+    return wide;
+}
+
+// The name part of "NAME=value"; entries like "=C:=C:\" keep their leading "=".
+std::wstring nameOf(const std::wstring& entry)
+{
+    size_t equals = entry.find(L'=', 1);
+    return entry.substr(0, equals);
+}
+
+bool sameName(const std::wstring& a, const std::wstring& b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; }
+
+bool isRemoved(const std::wstring& name, const std::vector<std::string>& removals)
+{
+    for (const std::string& removal : removals) {
+        std::wstring pattern = widen(removal);
+        if (!pattern.empty() && pattern.back() == L'*') {
+            pattern.pop_back();
+            if (name.size() >= pattern.size() && sameName(name.substr(0, pattern.size()), pattern)) return true;
+        } else if (sameName(name, pattern)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The test's environment with the removals and settings applied, as a
+// sorted block of UTF-16 "NAME=value" entries ending in an empty one.
+std::wstring environmentBlock(const ProcessOptions& options)
+{
+    std::vector<std::wstring> entries;
+    wchar_t* inherited = GetEnvironmentStringsW();
+    for (const wchar_t* entry = inherited; *entry; entry += lstrlenW(entry) + 1) {
+        std::wstring text = entry;
+        std::wstring name = nameOf(text);
+        bool overridden = std::any_of(options.setEnvironment.begin(), options.setEnvironment.end(),
+                                      [&](const auto& setting) { return sameName(name, widen(setting.first)); });
+        if (!overridden && !isRemoved(name, options.removeEnvironment)) entries.push_back(text);
+    }
+    FreeEnvironmentStringsW(inherited);
+    for (const auto& setting : options.setEnvironment) entries.push_back(widen(setting.first + "=" + setting.second));
+    std::sort(entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {
+        return lstrcmpiW(nameOf(a).c_str(), nameOf(b).c_str()) < 0;
+    });
+
+    std::wstring block;
+    for (const std::wstring& entry : entries) block += entry + L'\0';
+    return block + L'\0';
+}
+
+}  // namespace
+
+ProcessResult runProcess(const std::string& program, const ProcessOptions& options)
+{
+    ProcessResult result;
+    std::string commandLine = "\"" + program + "\"";
+    if (!options.commandTail.empty()) commandLine += " " + options.commandTail;
+    std::wstring environment = environmentBlock(options);
+
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started = {};
+    BOOL created = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                                  CREATE_UNICODE_ENVIRONMENT, &environment[0],
+                                  options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str(),
+                                  &startup, &started);
+    if (!created) {
+        ADD_FAILURE() << "cannot start " << commandLine << " (error " << GetLastError() << ")";
+        return result;
+    }
+    FileHandle process(started.hProcess);
+    FileHandle thread(started.hThread);
+
+    MessageBoxWatcher watcher(started.dwProcessId);
+    DWORD start = GetTickCount();
+    while (WaitForSingleObject(process.get(), pollMilliseconds) == WAIT_TIMEOUT) {
+        watcher.poll();
+        if (GetTickCount() - start >= options.timeoutMilliseconds) {
+            TerminateProcess(process.get(), 1);
+            WaitForSingleObject(process.get(), INFINITE);
+            ADD_FAILURE() << commandLine << " still ran after " << options.timeoutMilliseconds
+                          << " ms and was terminated";
+            result.boxes = watcher.boxes();
+            return result;
+        }
+    }
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.get(), &exitCode);
+    result.exited = true;
+    result.exitCode = exitCode;
+    result.boxes = watcher.boxes();
+    return result;
+}

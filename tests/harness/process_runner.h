@@ -1,0 +1,47 @@
+#pragma once
+#include "message_box_watcher.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Runs a Windows program as a child process for end-to-end tests, dismissing
+// and recording every message box it shows.
+//
+//   ProcessOptions options;
+//   options.commandTail = "\"a b\" \"\"";          // argv[1] = a b, argv[2] = empty
+//   options.setEnvironment = {{"STUBJVM_LOG", folder + "stub.log"}};
+//   options.removeEnvironment = {"JAVA_HOME", "STUBJVM_*"};
+//   ProcessResult result = runProcess(folder + "nuv.exe", options);
+//   ASSERT_TRUE(result.exited);
+//   ASSERT_EQ(result.boxes.size(), 1u);
+//
+// Texts are in the ANSI code page, like the launcher's own. Under Wine a child
+// takes its UI language and code page from the test process, whatever LC_ALL
+// setEnvironment gives it: other languages need a locale run (tests/locales.cmake).
+struct ProcessOptions {
+    // Appended verbatim after the quoted program path and one space, so quoting
+    // and empty arguments reach the child exactly as written.
+    std::string commandTail;
+    // Empty: the test's own working directory.
+    std::string workingDirectory;
+    // Set in the child's environment, on top of the test's own (names compare
+    // without case, like Windows does).
+    std::vector<std::pair<std::string, std::string>> setEnvironment;
+    // Names removed from the child's environment; "NAME*" removes every
+    // variable whose name starts with NAME.
+    std::vector<std::string> removeEnvironment;
+    // After this the child is terminated and the test fails.
+    unsigned timeoutMilliseconds = 30000;
+};
+
+struct ProcessResult {
+    // False when the program did not start or ran past the timeout; both are
+    // recorded as a test failure by runProcess itself.
+    bool exited = false;
+    unsigned long exitCode = 0;
+    // Every message box of the child, in order of appearance; each was dismissed.
+    std::vector<SeenMessageBox> boxes;
+};
+
+ProcessResult runProcess(const std::string& program, const ProcessOptions& options = ProcessOptions());

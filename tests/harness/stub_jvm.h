@@ -1,0 +1,107 @@
+#pragma once
+// The stand-in jvm.dll built under tests/jvm_stub: how a test configures it and what it records.
+//
+// Scenario: environment variables read when JNI_CreateJavaVM runs, so in-process tests and a
+// child nuv.exe are configured alike.
+//   STUBJVM_LOG            file that every line below is appended to (UTF-8, "\n" line ends).
+//   STUBJVM_CREATE_RESULT  non-zero: JNI_CreateJavaVM records its arguments, creates nothing and
+//                          returns this value (e.g. -1).
+//   STUBJVM_VM_VERSION     value of the property java.vm.version; default "17.0.2+8";
+//                          "null" makes the property absent (getProperty returns null).
+//   STUBJVM_SYSTEM         "hidden": java/lang/System cannot be found;
+//                          "no-getProperty": System has no static getProperty(String).
+//   STUBJVM_CLASSES        the application's classes, separated by ";", each
+//                          NAME[:FLAG,FLAG...] with NAME in dots or slashes; flags:
+//                            main           has public static void main(String[])
+//                            throws         main throws java.lang.RuntimeException
+//                                           with the message "thrown by NAME.main" (NAME with dots)
+//                            clinit-throws  the static initialiser throws: GetStaticMethodID
+//                                           reports ExceptionInInitializerError
+//                            thread=MS      main starts a non-daemon thread that lives MS ms;
+//                                           DestroyJavaVM waits for it
+//                          e.g. "app.Main:main;app.Boom:main,throws;app.Plain".
+// java/lang/Object, Class, String, System and the usual throwables always exist (System unless
+// hidden). -Dkey=value options become system properties; java.vm.version comes from the scenario.
+//
+// Log lines, in the order the calls happen (class names in the internal form with "/"):
+//   create version=0x00010002 nOptions=N ignoreUnrecognized=0|1
+//   option[I] extraInfo=null|0xHEX TEXT          one per option, TEXT converted to UTF-8
+//   create refused: REASON                       then the result line
+//   create result=N
+//   FindClass found|missing NAME
+//   GetStaticMethodID found|missing|init-failed CLASS NAME SIGNATURE
+//   getProperty KEY
+//   main CLASS length=N|null                     main called, then one line per element:
+//   arg[I]=TEXT                                  UTF-8; "<null>" for a null element; control
+//                                                characters and lone surrogates as \uXXXX
+//   thread-start CLASS ms=N  /  thread-end CLASS  the non-daemon thread of "thread=MS"
+//   Exception in thread "NAME" CLASS.WITH.DOTS[: MESSAGE]   ExceptionDescribe (also on stderr)
+//   attach thread=NAME daemon=0|1               AttachCurrentThread(AsDaemon) of a new thread
+//   detach thread=NAME leaked-local-refs=N
+//   destroy waiting non-daemon-threads=N         only when there are any
+//   destroy leaked-local-refs=N global-refs=N pinned-strings=N
+//   violation: DESCRIPTION                       misuse of JNI (also on stderr)
+//   unimplemented JNI function INDEX             slot index in JNINativeInterface_, then the
+//                                                process ends with stubJvmTrapExitCode
+//
+// Strict where a real VM is lenient or undefined:
+// - a JNIEnv call with an unknown, stale or foreign reference, with another thread's JNIEnv, after
+//   detach or destroy, or (except the exception functions, ReleaseStringChars, DeleteLocalRef and
+//   DeleteGlobalRef) with an exception pending is a violation;
+// - a thread holding more than 16 local references is a violation (JNI guarantees only 16);
+// - GetStringChars gives a copy that is not NUL-terminated (U+FFFD units follow it); pins never
+//   released are a violation at DestroyJavaVM;
+// - FindClass takes "/" only: "app.Main" is not found;
+// - GetStaticMethodID runs the static initialiser (ExceptionInInitializerError, then
+//   NoClassDefFoundError "Could not initialize class ...");
+// - JNI_CreateJavaVM refuses unknown JNI versions (JNI_EVERSION), unrecognised options
+//   (JNI_ERR; only "_..." options are ignored with ignoreUnrecognized) and a second VM per load
+//   of the library (JNI_EEXIST while one runs, JNI_ERR after DestroyJavaVM);
+// - a JNIEnv slot the stand-in does not implement ends the process (see the last log line);
+// - an unknown scenario flag or STUBJVM_SYSTEM value is a violation too.
+// ExceptionDescribe clears the pending exception, as JNI documents it.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#define STUBJVM_LOG_VARIABLE "STUBJVM_LOG"
+#define STUBJVM_CREATE_RESULT_VARIABLE "STUBJVM_CREATE_RESULT"
+#define STUBJVM_VM_VERSION_VARIABLE "STUBJVM_VM_VERSION"
+#define STUBJVM_SYSTEM_VARIABLE "STUBJVM_SYSTEM"
+#define STUBJVM_CLASSES_VARIABLE "STUBJVM_CLASSES"
+
+const int stubJvmTrapExitCode = 86;
+
+// Exported by the stand-in for in-process tests under the names "stubjvm_localRefCount",
+// "stubjvm_exceptionPending", "stubjvm_violationCount", "stubjvm_pinnedStringCount" and
+// "stubjvm_findNative".
+extern "C" {
+// Live local references of the calling thread.
+typedef int (*StubJvmLocalRefCount)();
+// 1 when the calling thread has an exception pending.
+typedef int (*StubJvmExceptionPending)();
+// Violations logged since the library was loaded.
+typedef int (*StubJvmViolationCount)();
+// GetStringChars results not yet released.
+typedef int (*StubJvmPinnedStringCount)();
+// The function a 32-bit Windows VM binds to a native method in `module`, or null;
+// `longName` (with the mangled argument types) may be null.
+typedef void* (*StubJvmFindNative)(HMODULE module, const char* shortName, const char* longName, int argumentBytes);
+}
+
+// The built variants, in the test programs' folder.
+std::string stubJvmPath();            // stubjvm\jvm.dll
+std::string stubJvmNoExportPath();    // stubjvm-noexport\jvm.dll, without JNI_CreateJavaVM
+std::string stubJvmDependencyPath();  // stubjvm-dep\bin\client\jvm.dll, needs ..\nuvstubdep.dll
+std::string stubNativesPath();        // stubnatives\stubnatives.dll, exports for the native lookup
+
+// Calls one of the int() read-outs above in the stand-in loaded from `dllPath`; -1 when none is loaded.
+int stubJvmReadOut(const std::string& dllPath, const char* exportName);
+
+// Removes every STUBJVM_ variable from the environment.
+void clearStubJvmScenario();
+void setStubJvmScenario(const char* variable, const std::string& value);
+// The log's lines without their line ends; empty when there is no log.
+std::vector<std::string> readStubJvmLog(const std::string& path);

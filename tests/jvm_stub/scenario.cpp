@@ -1,0 +1,92 @@
+#include "scenario.h"
+
+#include "stub_jvm.h"
+#include "stub_log.h"
+#include "text_codec.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+
+namespace {
+
+bool readVariable(const wchar_t* name, std::wstring& value)
+{
+    DWORD needed = GetEnvironmentVariableW(name, nullptr, 0);
+    if (needed == 0) return false;
+    value.assign(needed, L'\0');
+    DWORD length = GetEnvironmentVariableW(name, &value[0], needed);
+    value.resize(length);
+    return true;
+}
+
+bool readUtf8(const wchar_t* name, std::string& value)
+{
+    std::wstring wide;
+    if (!readVariable(name, wide)) return false;
+    value = toUtf8(std::u16string(wide.begin(), wide.end()));
+    return true;
+}
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+void applyFlag(DeclaredClass& declared, const std::string& flag)
+{
+    const std::string threadPrefix = "thread=";
+    if (flag == "main") declared.hasMain = true;
+    else if (flag == "throws") declared.mainThrows = true;
+    else if (flag == "clinit-throws") declared.initThrows = true;
+    else if (flag.compare(0, threadPrefix.size(), threadPrefix) == 0)
+        declared.threadMs = std::atoi(flag.c_str() + threadPrefix.size());
+    else reportViolation("scenario: unknown flag '" + flag + "' of class " + declared.name);
+}
+
+std::vector<DeclaredClass> readClasses(const std::string& text)
+{
+    std::vector<DeclaredClass> classes;
+    for (const std::string& entry : split(text, ';')) {
+        DeclaredClass declared;
+        size_t colon = entry.find(':');
+        declared.name = internalName(entry.substr(0, colon));
+        if (colon != std::string::npos)
+            for (const std::string& flag : split(entry.substr(colon + 1), ',')) applyFlag(declared, flag);
+        classes.push_back(declared);
+    }
+    return classes;
+}
+
+}  // namespace
+
+Scenario readScenario()
+{
+    std::wstring logPath;
+    readVariable(L"" STUBJVM_LOG_VARIABLE, logPath);
+    setLogPath(logPath);
+
+    Scenario scenario;
+    std::string value;
+    if (readUtf8(L"" STUBJVM_CREATE_RESULT_VARIABLE, value)) scenario.createResult = std::atoi(value.c_str());
+    if (readUtf8(L"" STUBJVM_VM_VERSION_VARIABLE, value)) {
+        scenario.hasVmVersion = value != "null";
+        scenario.vmVersion = value;
+    }
+    if (readUtf8(L"" STUBJVM_SYSTEM_VARIABLE, value)) {
+        scenario.systemHidden = value == "hidden";
+        scenario.getPropertyMissing = value == "no-getProperty";
+        if (!scenario.systemHidden && !scenario.getPropertyMissing)
+            reportViolation("scenario: unknown " STUBJVM_SYSTEM_VARIABLE " value '" + value + "'");
+    }
+    if (readUtf8(L"" STUBJVM_CLASSES_VARIABLE, value)) scenario.classes = readClasses(value);
+    return scenario;
+}

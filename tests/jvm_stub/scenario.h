@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// What a test asked the stand-in to be, read from the environment (see stub_jvm.h).
+
+struct DeclaredClass {
+    std::string name;  // internal form, UTF-8
+    bool hasMain = false;
+    bool mainThrows = false;
+    bool initThrows = false;
+    int threadMs = 0;
+};
+
+struct Scenario {
+    int createResult = 0;
+    bool hasVmVersion = true;
+    std::string vmVersion = "17.0.2+8";
+    bool systemHidden = false;
+    bool getPropertyMissing = false;
+    std::vector<DeclaredClass> classes;
+};
+
+// Also points the log at the scenario's file, so that problems in the scenario are logged.
+Scenario readScenario();

@@ -1,0 +1,66 @@
+#pragma once
+#include "objects.h"
+#include "references.h"
+#include "scenario.h"
+#include "stub_log.h"
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class VmState { NotCreated, Running, Destroyed };
+
+// The one VM a process may create.
+struct Vm {
+    VmState state = VmState::NotCreated;
+    Scenario scenario;
+    Heap heap;
+    References references;
+    StringPins pins;
+    std::map<std::string, std::string> properties;  // UTF-8, from -D options
+    // Kept after detaching, so that a stale JNIEnv is still recognised.
+    std::vector<std::unique_ptr<Thread>> threads;
+    std::vector<HANDLE> nonDaemonThreads;
+    int nextThreadNumber = 0;
+    JavaVM javaVm{};
+};
+
+Vm& vm();
+const JNINativeInterface_* jniFunctionTable();
+const JNIInvokeInterface_* invokeFunctionTable();
+
+// The calling thread while it is attached, else null.
+Thread* currentThread();
+Thread* attachCurrentThread(const std::string& name);
+// Returns the number of local references the thread still held.
+int detachThread(Thread& thread);
+
+void throwNew(Thread& thread, const char* className, const std::string& message);
+void throwWithoutMessage(Thread& thread, const char* className);
+// A method argument or result: false with a violation when the reference is unusable.
+bool resolveArgument(Thread& thread, jobject reference, const char* where, Object*& object);
+
+// Opens every JNIEnv function: holds the lock, finds the calling thread and checks the rules
+// common to all functions.
+class JniCall {
+public:
+    JniCall(JNIEnv* env, const char* function, bool exceptionSafe = false);
+    // Null when the call cannot go on (already logged).
+    Thread* thread() const { return thread_; }
+    void violation(const std::string& description) const;
+    bool object(jobject reference, Object*& object) const;
+    // Non-null arguments of one kind; null, with a violation, otherwise.
+    Object* requiredObject(jobject reference) const;
+    Class* requiredClass(jclass reference) const;
+    Object* requiredString(jstring reference) const;
+    Object* requiredArray(jarray reference) const;
+    jobject newLocal(Object* object) const;
+
+private:
+    StubLock lock_;
+    const char* function_;
+    Thread* thread_ = nullptr;
+};

@@ -1,0 +1,210 @@
+// End to end: an application file built from nuv.exe, a ZIP archive and its
+// comment, started under Wine against the stand-in runtime.
+#include "launcher_file.h"
+#include "process_runner.h"
+#include "registry_records.h"
+#include "stub_jvm.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char runtimeLine[] = "jvmdll runtime\\bin\\client\\jvm.dll\r\n";
+
+struct Launch {
+    ProcessResult result;
+    std::vector<std::string> log;
+
+    std::vector<std::string> linesStartingWith(const std::string& prefix) const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : log)
+            if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
+        return lines;
+    }
+    // The option texts in the order the VM received them.
+    std::vector<std::string> options() const
+    {
+        std::vector<std::string> texts;
+        for (const std::string& line : linesStartingWith("option["))
+            texts.push_back(line.substr(line.find(' ', line.find("extraInfo=")) + 1));
+        return texts;
+    }
+    bool has(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+};
+
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = scratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        makeFolders(folder + "runtime\\bin\\client\\");
+        copyFileTo(stubJvmPath(), folder + "runtime\\bin\\client\\jvm.dll");
+        app = folder + "app.exe";
+        options.removeEnvironment = {"STUBJVM_*", "JAVA_HOME", "JRE_HOME", "CLASSPATH", "CLASS_PATH"};
+        scenario("STUBJVM_LOG", folder + "stub.log");
+        scenario("STUBJVM_CLASSES", "app.Main:main");
+    }
+
+    void scenario(const std::string& name, const std::string& value)
+    {
+        for (auto& variable : options.setEnvironment)
+            if (variable.first == name) { variable.second = value; return; }
+        options.setEnvironment.push_back({name, value});
+    }
+
+    Launch launch(const std::string& comment, const std::string& commandTail = "")
+    {
+        writeLauncherFile(app, comment);
+        DeleteFileA((folder + "stub.log").c_str());
+        options.commandTail = commandTail;
+        Launch run;
+        run.result = runProcess(app, options);
+        run.log = readStubJvmLog(folder + "stub.log");
+        EXPECT_TRUE(run.result.exited);
+        EXPECT_EQ(run.result.exitCode, 0u);
+        return run;
+    }
+
+    std::string folder;
+    std::string app;
+    ProcessOptions options;
+};
+
+std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+TEST_F(LaunchTest, OptionsArriveInTheirFixedOrderFromBothSources)
+{
+    writeFile(folder + "app.cfg", "option -Xext1\r\nproperty ext.p=1\r\noption -Xext2\r\nproperty java.class.path=mine");
+    Launch run = launch(std::string(runtimeLine) +
+                        "option -Xemb\r\nproperty emb.p=%NUV_TEST_VALUE%\r\nmainclass app.Main\r\n");
+    std::vector<std::string> expected = {
+        "-Xext1", "-Xext2", "-Xemb", "-Dext.p=1", "-Djava.class.path=mine", "-Demb.p=%NUV_TEST_VALUE%",
+        "-Djava.class.path=" + app, "-Dnuv.app.path=" + app, "-Dapplication.home=" + folder,
+    };
+    EXPECT_EQ(run.options(), expected);
+    EXPECT_TRUE(run.has("create version=0x00010002 nOptions=9 ignoreUnrecognized=1"));
+    EXPECT_TRUE(run.result.boxes.empty());
+}
+
+TEST_F(LaunchTest, PropertiesAreExpandedFromTheEnvironment)
+{
+    scenario("NUV_TEST_VALUE", "expanded");
+    Launch run = launch(std::string(runtimeLine) + "property emb.p=%nuv_test_value%\r\nmainclass app.Main");
+    ASSERT_FALSE(run.options().empty());
+    EXPECT_EQ(run.options()[0], "-Demb.p=expanded");
+}
+
+TEST_F(LaunchTest, MainReceivesTheCommandLineArguments)
+{
+    struct Case { const char* commandTail; std::vector<std::string> expected; };
+    const Case cases[] = {
+        {"", {"main app/Main length=0"}},
+        {"first \"with space\" \"\"", {"main app/Main length=3", "arg[0]=first", "arg[1]=with space", "arg[2]="}},
+        {"-jar x.jar --flag=\"a b\"", {"main app/Main length=3", "arg[0]=-jar", "arg[1]=x.jar", "arg[2]=--flag=a b"}},
+    };
+    for (const Case& c : cases) {
+        Launch run = launch(std::string(runtimeLine) + "mainclass app.Main", c.commandTail);
+        std::vector<std::string> seen = run.linesStartingWith("main ");
+        for (const std::string& arg : run.linesStartingWith("arg[")) seen.push_back(arg);
+        EXPECT_EQ(seen, c.expected) << c.commandTail;
+        EXPECT_TRUE(run.result.boxes.empty()) << c.commandTail;
+        EXPECT_TRUE(run.linesStartingWith("violation").empty());
+        EXPECT_TRUE(run.has("destroy leaked-local-refs=0 global-refs=0 pinned-strings=0"));
+    }
+}
+
+TEST_F(LaunchTest, MainClassComesFromTheArchiveOnly)
+{
+    writeFile(folder + "app.cfg", "mainclass app.Main\r\n");
+    Launch run = launch(runtimeLine);
+    EXPECT_TRUE(run.linesStartingWith("main ").empty());
+    ASSERT_EQ(run.result.boxes.size(), 1u);
+    EXPECT_EQ(run.result.boxes[0].text, L"The main startup class could not be found.");
+}
+
+TEST_F(LaunchTest, MinimumVersionIsCheckedAgainstTheVm)
+{
+    struct Case { const char* minjre; const char* vmVersion; const char* boxText; };
+    const Case cases[] = {
+        {"1.6", "1.6.0_20", nullptr},
+        {"1.6", "1.5.0_22", "Java virtual machine version 1.5 is too low, require 1.6 or higher."},
+        {"11", "17.0.2+8", nullptr},
+        {"11", "9+181", "Java virtual machine version 9.0 is too low, require 11.0 or higher."},
+        {"1.8", "19.1-b02", nullptr},
+        {"1.6", "null", "Can not get the virtual machine version."},
+        {"1.6", "unknown", "Can not get the virtual machine version."},
+        {"java8", "17.0.2+8", "The minjre setting is not a version number."},
+    };
+    for (const Case& c : cases) {
+        scenario("STUBJVM_VM_VERSION", c.vmVersion);
+        Launch run = launch(std::string(runtimeLine) + "minjre " + c.minjre + "\r\nmainclass app.Main");
+        if (c.boxText) {
+            ASSERT_EQ(run.result.boxes.size(), 1u) << c.minjre << " " << c.vmVersion;
+            EXPECT_EQ(run.result.boxes[0].text, wide(c.boxText));
+            EXPECT_TRUE(run.linesStartingWith("main ").empty());
+        } else {
+            EXPECT_TRUE(run.result.boxes.empty()) << c.minjre << " " << c.vmVersion;
+            EXPECT_EQ(run.linesStartingWith("main ").size(), 1u);
+        }
+        EXPECT_TRUE(run.linesStartingWith("violation").empty());
+    }
+}
+
+TEST_F(LaunchTest, NoMinimumVersionMeansNoQuery)
+{
+    Launch run = launch(std::string(runtimeLine) + "minjre\r\nmainclass app.Main");
+    EXPECT_TRUE(run.linesStartingWith("getProperty").empty());
+    EXPECT_EQ(run.linesStartingWith("main ").size(), 1u);
+}
+
+TEST_F(LaunchTest, EveryFailureEndsInExactlyOneBox)
+{
+    struct Case { const char* name; std::string comment; const char* createResult; const char* text; };
+    const Case cases[] = {
+        {"no runtime", "mainclass app.Main", "0", "Java Runtime Environment not found."},
+        {"no export", "jvmdll noexport\\jvm.dll\r\nmainclass app.Main", "0", "Java Runtime Environment not valid."},
+        {"create fails", std::string(runtimeLine) + "mainclass app.Main", "-1", "Java Virtual Machine starts failed."},
+        {"no class", std::string(runtimeLine) + "mainclass app.Missing", "0", "The main startup class could not be found."},
+        {"no main", std::string(runtimeLine) + "mainclass app.Plain", "0", "The main startup class is not valid, main method missing."},
+    };
+    makeFolders(folder + "noexport\\");
+    copyFileTo(stubJvmNoExportPath(), folder + "noexport\\jvm.dll");
+    scenario("STUBJVM_CLASSES", "app.Main:main;app.Plain");
+    for (const Case& c : cases) {
+        scenario("STUBJVM_CREATE_RESULT", c.createResult);
+        Launch run = launch(c.comment);
+        ASSERT_EQ(run.result.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(run.result.boxes[0].text, wide(c.text)) << c.name;
+        EXPECT_EQ(run.result.boxes[0].caption, L"Error") << c.name;
+        EXPECT_FALSE(run.result.boxes[0].hasOwner) << c.name;
+    }
+}
+
+TEST_F(LaunchTest, ExceptionFromMainShowsNoBox)
+{
+    scenario("STUBJVM_CLASSES", "app.Main:main,throws");
+    Launch run = launch(std::string(runtimeLine) + "mainclass app.Main");
+    EXPECT_TRUE(run.result.boxes.empty());
+    EXPECT_TRUE(run.has("Exception in thread \"main\" java.lang.RuntimeException: thrown by app.Main.main"));
+}
+
+TEST_F(LaunchTest, ProcessWaitsForNonDaemonThreads)
+{
+    scenario("STUBJVM_CLASSES", "app.Main:main,thread=300");
+    Launch run = launch(std::string(runtimeLine) + "mainclass app.Main");
+    auto position = [&](const std::string& prefix) {
+        for (size_t i = 0; i < run.log.size(); ++i)
+            if (run.log[i].compare(0, prefix.size(), prefix) == 0) return static_cast<int>(i);
+        return -1;
+    };
+    ASSERT_GE(position("thread-end"), 0);
+    EXPECT_LT(position("thread-end"), position("destroy leaked"));
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+# Tests that read the launcher's string table expect the language named by
+# NUV_EXPECT_LANG; LC_ALL makes Wine pick that UI language and its ANSI code page.
+set(language_tests resources_test error_report_test)
+set_tests_properties(${language_tests} PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;NUV_EXPECT_LANG=1033")
+
+foreach(locale zh_CN:2052 zh_TW:1028)
+  string(REPLACE ":" ";" parts ${locale})
+  list(GET parts 0 name)
+  list(GET parts 1 language)
+  add_test(NAME resources_test_${name}
+           COMMAND resources_test --gtest_filter=LoadResourceString.ReadsTheLauncherTableInThePlatformLanguage)
+  add_test(NAME error_report_test_${name} COMMAND error_report_test --gtest_filter=InLanguage.*)
+  set_tests_properties(resources_test_${name} error_report_test_${name}
+                       PROPERTIES ENVIRONMENT "LC_ALL=${name}.UTF-8;NUV_EXPECT_LANG=${language}")
+endforeach()
