@@ -196,7 +196,8 @@ TEST_F(ClassPath, SubFoldersAreScannedWhereTheyAreListed)
     std::string lib = root + "lib\\";
     for (const char* entry : {"a\\1.jar", "b.jar", "c\\d\\2.jar", "c\\3.jar", "e.zip"}) makeEntry(lib + entry);
     // Wine lists entries sorted by name: a, b.jar, c (3.jar, d), e.zip.
-    EXPECT_EQ(archivesIn(root + "lib"), place(";~lib\\a\\1.jar;~lib\\b.jar;~lib\\c\\3.jar;~lib\\c\\d\\2.jar;~lib\\e.zip", root));
+    EXPECT_EQ(archivesIn(root + "lib"),
+              place(";~lib\\a\\1.jar;~lib\\b.jar;~lib\\c\\3.jar;~lib\\c\\d\\2.jar;~lib\\e.zip", root));
 }
 
 TEST_F(ClassPath, LinksBackToEnclosingFoldersAreNotFollowed)
@@ -254,7 +255,8 @@ TEST_F(ClassPath, DeepTreeEndsWhereThePathLimitIs)
 {
     // 150 nested folders d, far beyond 260 characters, with a.jar in each: made
     // on the Unix side, since the Windows calls cannot reach the lower ones.
-    ASSERT_TRUE(runUnixScript(root, "rm -rf deep && mkdir deep && cd deep && for i in $(seq 150); do mkdir d && cd d && : > a.jar || exit 1; done"))
+    ASSERT_TRUE(runUnixScript(root, "rm -rf deep && mkdir deep && cd deep && "
+                                    "for i in $(seq 150); do mkdir d && cd d && : > a.jar || exit 1; done"))
         << "needs Wine";
     std::vector<std::string> reachable;
     for (std::string folder = root + "deep\\d\\";; folder += "d\\") {
@@ -268,7 +270,8 @@ TEST_F(ClassPath, DeepTreeEndsWhereThePathLimitIs)
     std::vector<std::string> found = entriesOf(archivesIn(root + "deep"));
     ASSERT_GT(found.size(), reachable.size());
     EXPECT_EQ(found[0], "");
-    EXPECT_TRUE(std::equal(reachable.begin(), reachable.end(), found.begin() + 1)) << "every reachable archive, top down";
+    EXPECT_TRUE(std::equal(reachable.begin(), reachable.end(), found.begin() + 1))
+        << "every reachable archive, top down";
     EXPECT_LT(found.size(), 150u) << "the bottom is not reached";
 
     EXPECT_TRUE(runUnixScript(root, "rm -r deep"));

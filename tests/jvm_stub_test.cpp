@@ -1,4 +1,5 @@
 // The stand-in runtime must catch misuse, or the launcher's tests would prove nothing.
+#include "process_runner.h"
 #include "stub_jvm.h"
 #include "test_files.h"
 
@@ -145,12 +146,16 @@ TEST_F(StubJvmTest, ExceptionHandlingInTheRulesIsNoViolation)
 
 TEST_F(StubJvmTest, UnimplementedFunctionsEndTheProcess)
 {
-    EXPECT_EXIT(
-        {
-            StubVm vm;
-            vm.env()->GetVersion();
-        },
-        ::testing::ExitedWithCode(stubJvmTrapExitCode), "unimplemented JNI function 4");
+    std::string log = scratchFolder("StubJvmTrap") + "jvm.log";
+    ProcessOptions options;
+    options.commandTail = "\"" + stubJvmPath() + "\"";
+    options.setEnvironment = {{STUBJVM_LOG_VARIABLE, log}};
+    ProcessResult result = runProcess(binFolder() + "stubjvm-probe\\trap_probe.exe", options);
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exitCode, static_cast<unsigned long>(stubJvmTrapExitCode));
+    std::vector<std::string> lines = readStubJvmLog(log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "unimplemented JNI function 4");
 }
 
 TEST(StubJvmNativeLookup, PrefersTheDecoratedNamesAndNeverTriesNameAtSize)

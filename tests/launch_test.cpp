@@ -175,6 +175,7 @@ TEST_F(LaunchTest, EveryFailureEndsInExactlyOneBox)
     };
     makeFolders(folder + "noexport\\");
     copyFileTo(stubJvmNoExportPath(), folder + "noexport\\jvm.dll");
+    RegistryRecords noVendorKeys;  // holds other tests' runtime records off meanwhile
     scenario("STUBJVM_CLASSES", "app.Main:main;app.Plain");
     for (const Case& c : cases) {
         scenario("STUBJVM_CREATE_RESULT", c.createResult);
@@ -184,6 +185,55 @@ TEST_F(LaunchTest, EveryFailureEndsInExactlyOneBox)
         EXPECT_EQ(run.result.boxes[0].caption, L"Error") << c.name;
         EXPECT_FALSE(run.result.boxes[0].hasOwner) << c.name;
     }
+}
+
+TEST_F(LaunchTest, FindsTheRuntimeThroughEachSource)
+{
+    const std::string javaSoft = "SOFTWARE\\JavaSoft\\Java Runtime Environment";
+    const std::string ibm = "SOFTWARE\\IBM\\Java2 Runtime Environment";
+    const std::string library = folder + "runtime\\bin\\client\\jvm.dll";
+    struct Case { const char* order; bool javaSoftRecord, ibmRecord, javaHome; };
+    const Case cases[] = {
+        {"c", false, false, false},
+        {"s", true, false, false},
+        {"i", false, true, false},
+        {"e", false, false, true},
+        {"sie", false, false, true},
+    };
+    for (const Case& c : cases) {
+        RegistryRecords records;
+        if (c.javaSoftRecord) records.setRuntime(javaSoft, "1.8", library);
+        if (c.ibmRecord) records.setRuntime(ibm, "1.8", library);
+        scenario("JAVA_HOME", c.javaHome ? folder + "runtime" : "");
+        Launch run = launch(std::string("jre_order ") + c.order + "\r\n" + runtimeLine + "mainclass app.Main");
+        EXPECT_TRUE(run.result.boxes.empty()) << c.order;
+        EXPECT_EQ(run.linesStartingWith("main ").size(), 1u) << c.order;
+    }
+}
+
+TEST_F(LaunchTest, NoSourceYieldingAPathEndsInRuntimeNotFound)
+{
+    RegistryRecords noVendorKeys;
+    scenario("JAVA_HOME", folder + "missing");
+    Launch run = launch("jvmdll missing\\jvm.dll\r\nmainclass app.Main");
+    ASSERT_EQ(run.result.boxes.size(), 1u);
+    EXPECT_EQ(run.result.boxes[0].text, L"Java Runtime Environment not found.");
+    EXPECT_TRUE(run.log.empty());
+}
+
+// A runtime home relative to the working directory is found only when the
+// forced working directory is in place before the runtime is looked for.
+TEST_F(LaunchTest, ForcedWorkingDirectoryComesBeforeTheRuntimeSearch)
+{
+    makeFolders(folder + "work\\rt\\bin\\client\\");
+    makeFolders(folder + "elsewhere\\");
+    copyFileTo(stubJvmPath(), folder + "work\\rt\\bin\\client\\jvm.dll");
+    scenario("JRE_HOME", "rt");
+    scenario("NUV_TEST_FOLDER", "work");
+    options.workingDirectory = folder + "elsewhere";
+    Launch run = launch("jre_order e\r\nforcecwd %NUV_TEST_FOLDER%\r\nmainclass app.Main");
+    EXPECT_TRUE(run.result.boxes.empty());
+    EXPECT_EQ(run.linesStartingWith("main ").size(), 1u);
 }
 
 TEST_F(LaunchTest, ExceptionFromMainShowsNoBox)

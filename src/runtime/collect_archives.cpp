@@ -57,7 +57,7 @@ struct ScanFrame {
     bool known = false;
     FolderId id = {};
 
-    bool is(const FolderId& target)
+    bool isFolder(const FolderId& target)
     {
         if (!identified) known = readFolderId(folder.c_str(), id);
         identified = true;
@@ -76,8 +76,8 @@ public:
         FolderId target;
         // Without an identity the length bound still ends the scan.
         if (!readFolderId(link.c_str(), target)) return true;
-        for (ScanFrame* lying = &frame; lying; lying = lying->parent)
-            if (lying->is(target)) return false;
+        for (ScanFrame* enclosing = &frame; enclosing; enclosing = enclosing->parent)
+            if (enclosing->isFolder(target)) return false;
         return entered_.insert(target).second;
     }
 
