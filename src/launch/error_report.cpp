@@ -46,19 +46,17 @@ void formatText(TextBuffer& out, const char* format, ...)
     out.reserve(formatCapacity);
     va_list arguments;
     va_start(arguments, format);
-    // A result too long for the buffer is only measured by the first pass and
-    // written whole by the second.
+    // The C runtime's own formatter: measured first, so a longer result grows
+    // the buffer instead of being cut or overflowing it.
     va_list measuring;
     va_copy(measuring, arguments);
-    int needed = std::vsnprintf(out.data(), out.capacity(), format, measuring);
+    int needed = _vscprintf(format, measuring);
     va_end(measuring);
     if (needed < 0) {
         out.clear();
-    } else if (needed < out.capacity()) {
-        out.setLength(needed);
     } else {
         out.setLength(needed);
-        std::vsnprintf(out.data(), needed + 1, format, arguments);
+        _vsnprintf(out.data(), needed + 1, format, arguments);
     }
     va_end(arguments);
 }

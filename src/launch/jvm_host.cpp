@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -28,7 +27,9 @@ void widenPathForLibrary(const char* libraryPath)
 
 jint callCreate(CreateJavaVm create, const StringList& options, JavaVM** vm, JNIEnv** env)
 {
-    std::vector<JavaVMOption> vmOptions(options.count());
+    // Plain allocation: standard containers would pull the C++ exception runtime into the stub.
+    auto* vmOptions = static_cast<JavaVMOption*>(std::calloc(options.count() + 1, sizeof(JavaVMOption)));
+    if (!vmOptions) return JNI_ENOMEM;
     for (int i = 0; i < options.count(); ++i) {
         vmOptions[i].optionString = const_cast<char*>(options.at(i));
         vmOptions[i].extraInfo = nullptr;
@@ -36,9 +37,11 @@ jint callCreate(CreateJavaVm create, const StringList& options, JavaVM** vm, JNI
     JavaVMInitArgs args;
     args.version = JNI_VERSION_1_2;
     args.nOptions = options.count();
-    args.options = vmOptions.data();
+    args.options = vmOptions;
     args.ignoreUnrecognized = JNI_TRUE;
-    return create(vm, reinterpret_cast<void**>(env), &args);
+    jint result = create(vm, reinterpret_cast<void**>(env), &args);
+    std::free(vmOptions);
+    return result;
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include "runtime/folder_entry.h"
 #include "win32/handles.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <set>
 
 namespace {
 
@@ -28,12 +28,6 @@ struct FolderId {
     bool operator==(const FolderId& other) const
     {
         return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow;
-    }
-    bool operator<(const FolderId& other) const
-    {
-        if (volume != other.volume) return volume < other.volume;
-        if (indexHigh != other.indexHigh) return indexHigh < other.indexHigh;
-        return indexLow < other.indexLow;
     }
 };
 
@@ -71,6 +65,11 @@ struct ScanFrame {
 // links from multiplying the work).
 class LinkGuard {
 public:
+    LinkGuard() = default;
+    LinkGuard(const LinkGuard&) = delete;
+    LinkGuard& operator=(const LinkGuard&) = delete;
+    ~LinkGuard() { std::free(entered_); }
+
     bool mayEnter(const TextBuffer& link, ScanFrame& frame)
     {
         FolderId target;
@@ -78,11 +77,30 @@ public:
         if (!readFolderId(link.c_str(), target)) return true;
         for (ScanFrame* enclosing = &frame; enclosing; enclosing = enclosing->parent)
             if (enclosing->isFolder(target)) return false;
-        return entered_.insert(target).second;
+        for (int i = 0; i < enteredCount_; ++i)
+            if (entered_[i] == target) return false;
+        remember(target);
+        return true;
     }
 
 private:
-    std::set<FolderId> entered_;
+    // Links are few, so a plain list beats a set (which would also pull the
+    // C++ exception runtime into the launcher).
+    void remember(const FolderId& id)
+    {
+        if (enteredCount_ == enteredCapacity_) {
+            int capacity = enteredCapacity_ ? enteredCapacity_ * 2 : 8;
+            auto* grown = static_cast<FolderId*>(std::realloc(entered_, capacity * sizeof(FolderId)));
+            if (!grown) std::abort();
+            entered_ = grown;
+            enteredCapacity_ = capacity;
+        }
+        entered_[enteredCount_++] = id;
+    }
+
+    FolderId* entered_ = nullptr;
+    int enteredCount_ = 0;
+    int enteredCapacity_ = 0;
 };
 
 // A folder whose search pattern does not fit a system path buffer is not entered:
