@@ -2,6 +2,7 @@
 #include "text/code_page.h"
 #include "win32/handles.h"
 
+#include "expected_language.h"
 #include "process_runner.h"
 #include "test_files.h"
 
@@ -87,11 +88,10 @@ const LanguageTexts languageTexts[] = {
 
 const LanguageTexts& expectedTexts()
 {
-    const char* language = std::getenv("NUV_EXPECT_LANG");
-    WORD wanted = language ? static_cast<WORD>(std::atoi(language)) : 1033;
+    WORD wanted = expectedLanguage();
     for (const LanguageTexts& texts : languageTexts)
         if (texts.language == wanted) return texts;
-    ADD_FAILURE() << "no texts for NUV_EXPECT_LANG=" << language;
+    ADD_FAILURE() << "no texts for language " << wanted;
     return languageTexts[0];
 }
 

@@ -2,6 +2,7 @@
 #include "text/code_page.h"
 #include "win32/handles.h"
 
+#include "expected_language.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -63,11 +64,10 @@ std::string launcherPath() { return binFolder() + "nuv.exe"; }
 // The language whose table the platform should pick here (set by the locale runs).
 const LanguageTable& expectedTable()
 {
-    const char* language = std::getenv("NUV_EXPECT_LANG");
-    WORD wanted = language ? static_cast<WORD>(std::atoi(language)) : 1033;
+    WORD wanted = expectedLanguage();
     for (const LanguageTable& table : tables)
         if (table.language == wanted) return table;
-    ADD_FAILURE() << "no table for NUV_EXPECT_LANG=" << language;
+    ADD_FAILURE() << "no table for language " << wanted;
     return tables[0];
 }
 

@@ -79,25 +79,13 @@ public:
             if (enclosing->isFolder(target)) return false;
         for (int i = 0; i < enteredCount_; ++i)
             if (entered_[i] == target) return false;
-        remember(target);
+        growStorage(entered_, enteredCapacity_, enteredCount_ + 1);
+        entered_[enteredCount_++] = target;
         return true;
     }
 
 private:
-    // Links are few, so a plain list beats a set (which would also pull the
-    // C++ exception runtime into the launcher).
-    void remember(const FolderId& id)
-    {
-        if (enteredCount_ == enteredCapacity_) {
-            int capacity = enteredCapacity_ ? enteredCapacity_ * 2 : 8;
-            auto* grown = static_cast<FolderId*>(std::realloc(entered_, capacity * sizeof(FolderId)));
-            if (!grown) std::abort();
-            entered_ = grown;
-            enteredCapacity_ = capacity;
-        }
-        entered_[enteredCount_++] = id;
-    }
-
+    // Links are few, so a plain list serves.
     FolderId* entered_ = nullptr;
     int enteredCount_ = 0;
     int enteredCapacity_ = 0;

@@ -7,13 +7,7 @@ StringList::~StringList() { std::free(offsets_); }
 
 void StringList::appendOffset(int offset)
 {
-    if (count_ == offsetCapacity_) {
-        int capacity = grownCapacity(offsetCapacity_, count_ + 1);
-        auto* grown = static_cast<int*>(std::realloc(offsets_, capacity * sizeof(int)));
-        if (!grown) std::abort();
-        offsets_ = grown;
-        offsetCapacity_ = capacity;
-    }
+    growStorage(offsets_, offsetCapacity_, count_ + 1);
     offsets_[count_++] = offset;
 }
 

@@ -50,13 +50,9 @@ TextBuffer::~TextBuffer() { std::free(data_); }
 
 void TextBuffer::reserve(int capacityNeeded)
 {
-    int capacity = grownCapacity(capacity_, capacityNeeded);
-    if (capacity == capacity_) return;
-    char* grown = static_cast<char*>(std::realloc(data_, capacity));
-    if (!grown) std::abort();
-    if (!data_) grown[0] = 0;
-    data_ = grown;
-    capacity_ = capacity;
+    bool fresh = !data_;
+    growStorage(data_, capacity_, capacityNeeded);
+    if (fresh && data_) data_[0] = 0;
 }
 
 void TextBuffer::setLength(int newLength)
@@ -160,13 +156,9 @@ WideTextBuffer::~WideTextBuffer() { std::free(data_); }
 
 void WideTextBuffer::reserve(int capacityNeeded)
 {
-    int capacity = grownCapacity(capacity_, capacityNeeded);
-    if (capacity == capacity_) return;
-    auto* grown = static_cast<wchar_t*>(std::realloc(data_, capacity * sizeof(wchar_t)));
-    if (!grown) std::abort();
-    if (!data_) grown[0] = 0;
-    data_ = grown;
-    capacity_ = capacity;
+    bool fresh = !data_;
+    growStorage(data_, capacity_, capacityNeeded);
+    if (fresh && data_) data_[0] = 0;
 }
 
 void WideTextBuffer::setLength(int newLength)

@@ -1,5 +1,5 @@
 #pragma once
-#include <cstddef>
+#include <cstdlib>
 
 // Growable, length-counted narrow text in the ANSI code page; always NUL-terminated.
 class TextBuffer {
@@ -73,3 +73,15 @@ private:
 
 // Capacity after growth for a request of `needed` units from `capacity`.
 int grownCapacity(int capacity, int needed);
+
+// Grows `items` to hold at least `needed` entries by the rule above.
+template <class Item>
+void growStorage(Item*& items, int& capacity, int needed)
+{
+    int grownTo = grownCapacity(capacity, needed);
+    if (grownTo == capacity) return;
+    auto* grown = static_cast<Item*>(std::realloc(items, grownTo * sizeof(Item)));
+    if (!grown) std::abort();
+    items = grown;
+    capacity = grownTo;
+}
