@@ -1,4 +1,5 @@
 // The stand-in runtime must catch misuse, or the launcher's tests would prove nothing.
+#include "launcher_file.h"
 #include "process_runner.h"
 #include "stub_jvm.h"
 #include "test_files.h"
@@ -8,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,12 +26,16 @@ Function exported(HMODULE module, const char* name)
 // A VM of the stand-in, created directly through its export.
 class StubVm {
 public:
-    StubVm() : module_(LoadLibraryA(stubJvmPath().c_str()))
+    explicit StubVm(std::vector<std::string> options = {}) : module_(LoadLibraryA(stubJvmPath().c_str()))
     {
         if (!module_) return;
         using Create = jint(JNICALL*)(JavaVM**, void**, void*);
+        std::vector<JavaVMOption> vmOptions;
+        for (std::string& option : options) vmOptions.push_back({&option[0], nullptr});
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_2;
+        args.nOptions = static_cast<jint>(vmOptions.size());
+        args.options = vmOptions.data();
         args.ignoreUnrecognized = JNI_TRUE;
         exported<Create>(module_, "JNI_CreateJavaVM")(&vm_, reinterpret_cast<void**>(&env_), &args);
     }
@@ -142,6 +150,113 @@ TEST_F(StubJvmTest, ExceptionHandlingInTheRulesIsNoViolation)
     env->ExceptionClear();
     env->DeleteLocalRef(nullptr);
     EXPECT_EQ(vm.violations(), 0);
+}
+
+std::string withField(std::string bytes, size_t at, uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+    return bytes;
+}
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// With a class path, a declared class is found only in an entry that holds it; an archive that
+// does not read holds nothing and must not bring the stand-in down.
+TEST_F(StubJvmTest, ReadsTheArchivesOfTheClassPathSafely)
+{
+    // zipArchive's one entry: local header at 0, central directory at 48 (60 bytes), end record at 108.
+    const std::string archive = zipArchive("");
+    const size_t central = 48, end = 108;
+    ASSERT_EQ(archive.size(), end + 22);
+    // An end record whose central directory would be larger than the file.
+    const std::string fakeRecord = withField("PK\x05\x06" + std::string(18, '\0'), 12, 0xFFFFFFF0u, 4);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool found;
+    };
+    const Case cases[] = {
+        {"an archive", archive, true},
+        {"behind other bytes", std::string(5000, 'M') + archive, true},
+        {"behind an executable with a comment", readFile(binFolder() + "nuv.exe") + zipArchive("mainclass app.Main"),
+         true},
+        {"with a comment of 65535 bytes", zipArchive(std::string(0xFFFF, 'c')), true},
+        {"with a comment longer than its length field", withField(zipArchive(std::string(3000, 'c')), end + 20, 10, 2),
+         true},
+        {"with a record-like comment before the real record", withField(archive, end + 20, 30, 2) + fakeRecord + "tail",
+         true},
+        {"an empty file", "", false},
+        {"with a comment of 65536 bytes", zipArchive(std::string(0x10000, 'c')), false},
+        {"truncated before the end record", archive.substr(0, end), false},
+        {"truncated inside the end record", archive.substr(0, end + 21), false},
+        {"a signature without room for a record", std::string(100, 'x') + "PK\x05\x06" + std::string(17, '\0'), false},
+        {"central directory offset past the end", withField(archive, end + 16, 0xFFFFFF00u, 4), false},
+        {"central directory larger than the file", withField(archive, end + 12, 0xFFFFFFF0u, 4), false},
+        {"archive start before the file", withField(archive, end + 16, central + 1, 4), false},
+        {"central directory offset off by one", withField(archive, end + 16, central - 1, 4), false},
+        {"name length running past the end", withField(archive, central + 28, 0xFFFF, 2), false},
+        {"extra length running past the end", withField(archive, central + 30, 0xFFFF, 2), false},
+        {"local header offset past the end", withField(archive, central + 42, 0xFFFFFFF0u, 4), false},
+        {"local header offset into the central directory", withField(archive, central + 42, central - 20, 4), false},
+        {"more entries than the central directory holds", withField(archive, end + 10, 2, 2), false},
+        {"no central header where the directory starts", withField(archive, central, 0x12345678u, 4), false},
+    };
+    const std::string folder = scratchFolder("StubJvmArchives");
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::string jar = folder + std::to_string(index) + ".jar";
+        const std::string log = folder + std::to_string(index++) + ".log";
+        writeFile(jar, c.bytes);
+        setStubJvmScenario(STUBJVM_LOG_VARIABLE, log);
+        {
+            StubVm vm({"-Djava.class.path=" + jar});
+            ASSERT_NE(vm.env(), nullptr) << c.name;
+            jclass found = vm.env()->FindClass("app/Main");
+            EXPECT_EQ(found != nullptr, c.found) << c.name;
+            if (found) vm.env()->DeleteLocalRef(found);
+            vm.env()->ExceptionClear();
+            EXPECT_EQ(vm.violations(), 0) << c.name;
+        }
+        std::vector<std::string> lines = readStubJvmLog(log);
+        EXPECT_EQ(hasLine(lines, "FindClass found app/Main from " + jar), c.found) << c.name;
+        EXPECT_EQ(hasLine(lines, "classpath unreadable " + jar), !c.found) << c.name;
+    }
+}
+
+TEST_F(StubJvmTest, SearchesTheClassPathEntriesInOrder)
+{
+    const std::string folder = scratchFolder("StubJvmClassPathOrder");
+    const std::string broken = folder + "broken.jar", first = folder + "first.jar", second = folder + "second.jar";
+    writeFile(broken, "not an archive");
+    writeFile(first, zipArchive("", {"app/Other.class", "app/Main.class"}));
+    writeFile(second, zipArchive("", {"app/Main.class"}));
+    const std::string log = folder + "jvm.log";
+    setStubJvmScenario(STUBJVM_LOG_VARIABLE, log);
+    setStubJvmScenario(STUBJVM_CLASSES_VARIABLE, "app.Main:main;app.Absent");
+    {
+        const std::string missing = folder + "missing.jar";
+        StubVm vm({"-Djava.class.path=;;" + missing + ";" + folder + ";" + broken + ";" + first + ";" + second});
+        ASSERT_NE(vm.env(), nullptr);
+        JNIEnv* env = vm.env();
+        jclass found = env->FindClass("app/Main");
+        EXPECT_NE(found, nullptr);
+        env->DeleteLocalRef(found);
+        EXPECT_EQ(env->FindClass("app/Absent"), nullptr);
+        env->ExceptionClear();
+        jclass library = env->FindClass("java/lang/String");
+        EXPECT_NE(library, nullptr);
+        env->DeleteLocalRef(library);
+        EXPECT_EQ(vm.violations(), 0);
+    }
+    std::vector<std::string> lines = readStubJvmLog(log);
+    EXPECT_TRUE(hasLine(lines, "FindClass found app/Main from " + first));
+    EXPECT_TRUE(hasLine(lines, "FindClass missing app/Absent"));
+    EXPECT_TRUE(hasLine(lines, "FindClass found java/lang/String"));
+    // Read once, though searched twice.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "classpath unreadable " + broken), 1);
 }
 
 TEST_F(StubJvmTest, UnimplementedFunctionsEndTheProcess)

@@ -60,7 +60,7 @@ protected:
 
     Launch launch(const std::string& comment, const std::string& commandTail = "")
     {
-        writeLauncherFile(app, comment);
+        writeLauncherFile(app, comment, archiveEntries);
         DeleteFileA((folder + "stub.log").c_str());
         options.commandTail = commandTail;
         Launch run;
@@ -73,6 +73,8 @@ protected:
 
     std::string folder;
     std::string app;
+    // The classes in the application's archive; every class a test expects the VM to find.
+    std::vector<std::string> archiveEntries = {"app/Main.class"};
     ProcessOptions options;
 };
 
@@ -128,6 +130,49 @@ TEST_F(LaunchTest, MainClassComesFromTheArchiveOnly)
     EXPECT_EQ(run.result.boxes[0].text, L"The main startup class could not be found.");
 }
 
+// The VM finds the application's classes through java.class.path: the launcher file's own
+// archive first, then the entries the configuration adds.
+TEST_F(LaunchTest, ClassesComeFromTheClassPathEntries)
+{
+    makeFolders(folder + "lib\\");
+    writeFile(folder + "lib\\extra.jar", zipArchive("", {"app/Lib.class"}));
+    makeFolders(folder + "classes\\app\\");
+    writeFile(folder + "classes\\app\\Dir.class", "\xCA\xFE\xBA\xBE");
+    scenario("STUBJVM_CLASSES", "app.Main:main;app.Lib:main;app.Dir:main;app.Ghost:main");
+    struct Case {
+        const char* name;
+        std::string configuration;
+        const char* mainClass;
+        std::string findLine;
+        const char* boxText;  // null: main runs
+    };
+    const Case cases[] = {
+        {"in the launcher file", "", "app.Main", "FindClass found app/Main from " + app, nullptr},
+        {"in a jar of a libs folder", "libs lib\r\n", "app.Lib",
+         "FindClass found app/Lib from " + folder + "lib\\extra.jar", nullptr},
+        {"in a classpath folder", "classpath classes\r\n", "app.Dir",
+         "FindClass found app/Dir from " + folder + "classes", nullptr},
+        {"a libs folder is not searched as a class folder", "libs classes\r\n", "app.Dir", "FindClass missing app/Dir",
+         "The main startup class could not be found."},
+        {"declared but in no entry", "libs lib\r\nclasspath classes\r\n", "app.Ghost",
+         "FindClass missing app/Ghost", "The main startup class could not be found."},
+    };
+    for (const Case& c : cases) {
+        Launch run = launch(std::string(runtimeLine) + c.configuration + "mainclass " + c.mainClass);
+        EXPECT_TRUE(run.has(c.findLine)) << c.name;
+        EXPECT_TRUE(run.linesStartingWith("violation").empty()) << c.name;
+        EXPECT_TRUE(run.linesStartingWith("classpath unreadable").empty()) << c.name;
+        if (c.boxText) {
+            ASSERT_EQ(run.result.boxes.size(), 1u) << c.name;
+            EXPECT_EQ(run.result.boxes[0].text, wide(c.boxText)) << c.name;
+            EXPECT_TRUE(run.linesStartingWith("main ").empty()) << c.name;
+        } else {
+            EXPECT_TRUE(run.result.boxes.empty()) << c.name;
+            EXPECT_EQ(run.linesStartingWith("main ").size(), 1u) << c.name;
+        }
+    }
+}
+
 TEST_F(LaunchTest, MinimumVersionIsCheckedAgainstTheVm)
 {
     struct Case { const char* minjre; const char* vmVersion; const char* boxText; };
@@ -177,6 +222,7 @@ TEST_F(LaunchTest, EveryFailureEndsInExactlyOneBox)
     copyFileTo(stubJvmNoExportPath(), folder + "noexport\\jvm.dll");
     RegistryRecords noVendorKeys;  // holds other tests' runtime records off meanwhile
     scenario("STUBJVM_CLASSES", "app.Main:main;app.Plain");
+    archiveEntries = {"app/Main.class", "app/Plain.class"};
     for (const Case& c : cases) {
         scenario("STUBJVM_CREATE_RESULT", c.createResult);
         Launch run = launch(c.comment);

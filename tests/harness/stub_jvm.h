@@ -10,7 +10,8 @@
 //                          "null" makes the property absent (getProperty returns null).
 //   STUBJVM_SYSTEM         "hidden": java/lang/System cannot be found;
 //                          "no-getProperty": System has no static getProperty(String).
-//   STUBJVM_CLASSES        the application's classes, separated by ";", each
+//   STUBJVM_CLASSES        the application's classes (found through the class path, below),
+//                          separated by ";", each
 //                          NAME[:FLAG,FLAG...] with NAME in dots or slashes; flags:
 //                            main           has public static void main(String[])
 //                            throws         main throws java.lang.RuntimeException
@@ -21,14 +22,28 @@
 //                                           DestroyJavaVM waits for it
 //                          e.g. "app.Main:main;app.Boom:main,throws;app.Plain".
 // java/lang/Object, Class, String, System and the usual throwables always exist (System unless
-// hidden). -Dkey=value options become system properties; java.vm.version comes from the scenario.
+// hidden). -Dkey=value options become system properties (the last of a key wins);
+// java.vm.version comes from the scenario.
+//
+// Class path: with a -Djava.class.path= option, FindClass finds a declared class only when one of
+// the property's entries (separated by ";", empty ones ignored, first match wins) holds
+// NAME.class, NAME in internal form: a folder with the file below it, or any other file read as
+// a ZIP archive that may follow other bytes (a launcher file): the end record nearest the end
+// (within a comment of up to 65535 bytes, whatever its length field says) whose central
+// directory lies before it; the archive starts at the record's position minus the central
+// directory's size and offset, and every entry's local header must be there. An archive that
+// does not read so holds nothing; missing entries are skipped. Without the option the declared
+// classes need no entry (in-process tests); classes the scenario does not declare are never
+// found, whatever the class path holds.
 //
 // Log lines, in the order the calls happen (class names in the internal form with "/"):
 //   create version=0x00010002 nOptions=N ignoreUnrecognized=0|1
 //   option[I] extraInfo=null|0xHEX TEXT          one per option, TEXT converted to UTF-8
 //   create refused: REASON                       then the result line
 //   create result=N
-//   FindClass found|missing NAME
+//   classpath unreadable ENTRY                   once per archive entry that does not read
+//   FindClass found NAME[ from ENTRY]            ENTRY: the class-path entry that held the class
+//   FindClass missing NAME
 //   GetStaticMethodID found|missing|init-failed CLASS NAME SIGNATURE
 //   getProperty KEY
 //   main CLASS length=N|null                     main called, then one line per element:

@@ -219,6 +219,8 @@ jint createJavaVm(JavaVM** javaVm, void** env, void* initArgs)
     state.scenario = scenario;
     defineClassLibrary(state.heap, scenario);
     readProperties(args);
+    auto classPath = state.properties.find("java.class.path");
+    if (classPath != state.properties.end()) state.classPath.emplace(classPath->second);
     state.javaVm.functions = invokeFunctionTable();
     Thread* main = attachCurrentThread("main");
     state.state = VmState::Running;

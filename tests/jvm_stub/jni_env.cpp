@@ -94,6 +94,14 @@ jvalue invokeStatic(const JniCall& call, jclass clazz, jmethodID methodId, char 
     return method->body(*call.thread(), *method, values.data());
 }
 
+// The scenario's class that `type` is or holds as array element; null for the library's classes.
+const Class* applicationClass(const Class& type)
+{
+    const Class* base = &type;
+    while (base->element) base = base->element;
+    return base->declared.name.empty() ? nullptr : base;
+}
+
 jclass JNICALL findClass(JNIEnv* env, const char* name)
 {
     JniCall call(env, "FindClass");
@@ -105,7 +113,14 @@ jclass JNICALL findClass(JNIEnv* env, const char* name)
     std::u16string decoded;
     if (!decodeModifiedUtf8(name, decoded)) call.violation("name is not modified UTF-8");
     Class* found = vm().heap.findClass(toUtf8(decoded));
-    logLine(std::string("FindClass ") + (found ? "found " : "missing ") + logText(decoded));
+    const Class* own = found ? applicationClass(*found) : nullptr;
+    std::string supplier;
+    if (own && vm().classPath) {
+        const std::string* entry = vm().classPath->entryHolding(own->name);
+        if (entry) supplier = " from " + logText(fromUtf8(*entry));
+        else found = nullptr;
+    }
+    logLine(std::string("FindClass ") + (found ? "found " : "missing ") + logText(decoded) + supplier);
     if (!found) {
         throwNew(*call.thread(), "java/lang/NoClassDefFoundError", toUtf8(decoded));
         return nullptr;

@@ -28,19 +28,6 @@ bool readUtf8(const wchar_t* name, std::string& value)
     return true;
 }
 
-std::vector<std::string> split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(separator, start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 void applyFlag(DeclaredClass& declared, const std::string& flag)
 {
     const std::string threadPrefix = "thread=";
@@ -55,12 +42,12 @@ void applyFlag(DeclaredClass& declared, const std::string& flag)
 std::vector<DeclaredClass> readClasses(const std::string& text)
 {
     std::vector<DeclaredClass> classes;
-    for (const std::string& entry : split(text, ';')) {
+    for (const std::string& entry : splitNonEmpty(text, ';')) {
         DeclaredClass declared;
         size_t colon = entry.find(':');
         declared.name = internalName(entry.substr(0, colon));
         if (colon != std::string::npos)
-            for (const std::string& flag : split(entry.substr(colon + 1), ',')) applyFlag(declared, flag);
+            for (const std::string& flag : splitNonEmpty(entry.substr(colon + 1), ',')) applyFlag(declared, flag);
         classes.push_back(declared);
     }
     return classes;

@@ -106,3 +106,16 @@ std::string logText(const std::u16string& text)
 std::string dottedName(const std::string& internalName) { return replaced(internalName, '/', '.'); }
 
 std::string internalName(const std::string& dottedOrInternal) { return replaced(dottedOrInternal, '.', '/'); }
+
+std::vector<std::string> splitNonEmpty(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}

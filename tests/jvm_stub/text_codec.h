@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // Java strings are UTF-16; the stand-in's own texts (names, log lines) are UTF-8.
 
@@ -14,3 +15,5 @@ std::string logText(const std::u16string& text);
 // "java/lang/String" -> "java.lang.String"
 std::string dottedName(const std::string& internalName);
 std::string internalName(const std::string& dottedOrInternal);
+// The parts between separators; empty parts are dropped.
+std::vector<std::string> splitNonEmpty(const std::string& text, char separator);

@@ -1,4 +1,5 @@
 #pragma once
+#include "class_path.h"
 #include "objects.h"
 #include "references.h"
 #include "scenario.h"
@@ -8,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@ struct Vm {
     References references;
     StringPins pins;
     std::map<std::string, std::string> properties;  // UTF-8, from -D options
+    // From -Djava.class.path=; without it the scenario's classes need no class-path entry.
+    std::optional<ClassPath> classPath;
     // Kept after detaching, so that a stale JNIEnv is still recognised.
     std::vector<std::unique_ptr<Thread>> threads;
     std::vector<HANDLE> nonDaemonThreads;
