@@ -150,8 +150,6 @@ TextBuffer operator+(const TextBuffer& a, const TextBuffer& b)
     return result;
 }
 
-WideTextBuffer::WideTextBuffer(const wchar_t* units, int count) { append(units, count); }
-
 WideTextBuffer::~WideTextBuffer() { std::free(data_); }
 
 void WideTextBuffer::reserve(int capacityNeeded)

@@ -53,7 +53,6 @@ TextBuffer operator+(const TextBuffer& a, const TextBuffer& b);
 class WideTextBuffer {
 public:
     WideTextBuffer() = default;
-    WideTextBuffer(const wchar_t* units, int count);
     WideTextBuffer(const WideTextBuffer&) = delete;
     WideTextBuffer& operator=(const WideTextBuffer&) = delete;
     virtual ~WideTextBuffer();

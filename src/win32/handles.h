@@ -69,7 +69,6 @@ public:
     Library& operator=(const Library&) = delete;
     bool load(const char* path) { reset(); module_ = LoadLibraryA(path); return module_ != nullptr; }
     void reset() { if (module_) FreeLibrary(module_); module_ = nullptr; }
-    bool loaded() const { return module_ != nullptr; }
     FARPROC symbol(const char* name) const { return module_ ? GetProcAddress(module_, name) : nullptr; }
 
 private:
