@@ -16,19 +16,9 @@ namespace {
 const char* const cleanDetach = "detach thread=main leaked-local-refs=0";
 const char* const cleanDestroy = "destroy leaked-local-refs=0 global-refs=0 pinned-strings=0";
 
-bool contains(const std::vector<std::string>& lines, const std::string& line)
-{
-    for (const std::string& candidate : lines)
-        if (candidate == line) return true;
-    return false;
-}
-
 int countStartingWith(const std::vector<std::string>& lines, const std::string& prefix)
 {
-    int count = 0;
-    for (const std::string& line : lines)
-        if (line.compare(0, prefix.size(), prefix) == 0) ++count;
-    return count;
+    return static_cast<int>(logLinesStartingWith(lines, prefix).size());
 }
 
 // Each expected line occurs, after the one before it.
@@ -144,7 +134,7 @@ TEST_F(JvmHostTest, FailuresToCreateGiveTheirCodes)
 
         std::vector<std::string> lines = log();
         bool reachedCreate = c.expected == VmCreateFailed;
-        EXPECT_EQ(contains(lines, std::string("create result=") + (c.createResult ? c.createResult : "")),
+        EXPECT_EQ(logHasLine(lines, std::string("create result=") + (c.createResult ? c.createResult : "")),
                   reachedCreate)
             << "case " << index;
         EXPECT_EQ(countStartingWith(lines, "detach"), 0);
@@ -279,7 +269,7 @@ TEST_F(JvmHostTest, PassesTheArgumentsInOrder)
         std::vector<std::string> lines = log();
         EXPECT_TRUE(inOrder(lines, c.lines)) << "case " << index;
         EXPECT_EQ(countStartingWith(lines, "arg["), static_cast<int>(c.arguments.size()));
-        EXPECT_TRUE(contains(lines, cleanDestroy));
+        EXPECT_TRUE(logHasLine(lines, cleanDestroy));
         expectNoViolations(lines);
     }
 }
@@ -334,7 +324,7 @@ TEST_F(JvmHostTest, QueriesTheVmVersion)
         host.release();
 
         std::vector<std::string> lines = log();
-        EXPECT_EQ(contains(lines, "getProperty java.vm.version"), c.expected) << "case " << index;
+        EXPECT_EQ(logHasLine(lines, "getProperty java.vm.version"), c.expected) << "case " << index;
         // The query clears what it meets without printing it.
         EXPECT_EQ(countStartingWith(lines, "Exception in thread"), 0);
         EXPECT_TRUE(inOrder(lines, {cleanDetach, cleanDestroy})) << "case " << index;
@@ -386,7 +376,7 @@ TEST_F(JvmHostTest, ReleaseWaitsForTheApplicationsThreads)
         host.release();
 
         std::vector<std::string> lines = log();
-        EXPECT_TRUE(contains(lines, "destroy waiting non-daemon-threads=1")) << classes;
+        EXPECT_TRUE(logHasLine(lines, "destroy waiting non-daemon-threads=1")) << classes;
         EXPECT_TRUE(inOrder(lines, {"thread-start app/Main ms=300", "thread-end app/Main", cleanDestroy})) << classes;
         expectNoViolations(lines);
     }

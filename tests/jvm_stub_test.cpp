@@ -158,11 +158,6 @@ std::string withField(std::string bytes, size_t at, uint32_t value, int size)
     return bytes;
 }
 
-bool hasLine(const std::vector<std::string>& lines, const std::string& line)
-{
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 // With a class path, a declared class is found only in an entry that holds it; an archive that
 // does not read holds nothing and must not bring the stand-in down.
 TEST_F(StubJvmTest, ReadsTheArchivesOfTheClassPathSafely)
@@ -221,8 +216,8 @@ TEST_F(StubJvmTest, ReadsTheArchivesOfTheClassPathSafely)
             EXPECT_EQ(vm.violations(), 0) << c.name;
         }
         std::vector<std::string> lines = readStubJvmLog(log);
-        EXPECT_EQ(hasLine(lines, "FindClass found app/Main from " + jar), c.found) << c.name;
-        EXPECT_EQ(hasLine(lines, "classpath unreadable " + jar), !c.found) << c.name;
+        EXPECT_EQ(logHasLine(lines, "FindClass found app/Main from " + jar), c.found) << c.name;
+        EXPECT_EQ(logHasLine(lines, "classpath unreadable " + jar), !c.found) << c.name;
     }
 }
 
@@ -252,9 +247,9 @@ TEST_F(StubJvmTest, SearchesTheClassPathEntriesInOrder)
         EXPECT_EQ(vm.violations(), 0);
     }
     std::vector<std::string> lines = readStubJvmLog(log);
-    EXPECT_TRUE(hasLine(lines, "FindClass found app/Main from " + first));
-    EXPECT_TRUE(hasLine(lines, "FindClass missing app/Absent"));
-    EXPECT_TRUE(hasLine(lines, "FindClass found java/lang/String"));
+    EXPECT_TRUE(logHasLine(lines, "FindClass found app/Main from " + first));
+    EXPECT_TRUE(logHasLine(lines, "FindClass missing app/Absent"));
+    EXPECT_TRUE(logHasLine(lines, "FindClass found java/lang/String"));
     // Read once, though searched twice.
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "classpath unreadable " + broken), 1);
 }

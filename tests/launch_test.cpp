@@ -22,10 +22,7 @@ struct Launch {
 
     std::vector<std::string> linesStartingWith(const std::string& prefix) const
     {
-        std::vector<std::string> lines;
-        for (const std::string& line : log)
-            if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
-        return lines;
+        return logLinesStartingWith(log, prefix);
     }
     // The option texts in the order the VM received them.
     std::vector<std::string> options() const
@@ -35,7 +32,7 @@ struct Launch {
             texts.push_back(line.substr(line.find(' ', line.find("extraInfo=")) + 1));
         return texts;
     }
-    bool has(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+    bool has(const std::string& line) const { return logHasLine(log, line); }
 };
 
 class LaunchTest : public ::testing::Test {

@@ -28,6 +28,11 @@ void establishAppPaths(TextBuffer& modulePath)
     appFolder = modulePath.left(modulePath.findLast('\\') + 1);
 }
 
+void endWithSeparator(TextBuffer& folder)
+{
+    if (folder.last() != '\\' && folder.last() != '/') folder.append('\\');
+}
+
 bool fileExists(const char* name)
 {
     WIN32_FIND_DATAA entry;

@@ -10,6 +10,9 @@ TextBuffer readModulePath();
 // Fills startFolder, then modulePath, then appFolder.
 void establishAppPaths(TextBuffer& modulePath);
 
+// Appends "\" unless the folder text already ends in "\" or "/".
+void endWithSeparator(TextBuffer& folder);
+
 // True when a find-first search for exactly `name` matches a file or folder.
 bool fileExists(const char* name);
 // Rooted and drive paths unchanged; else under appFolder, then startFolder, else appFolder.

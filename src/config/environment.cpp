@@ -1,19 +1,10 @@
 #include "config/environment.h"
 
+#include "text/ascii.h"
+
 #include <windows.h>
 
 namespace {
-
-bool sameNameIgnoringCase(const char* a, const char* b, int length)
-{
-    for (int i = 0; i < length; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 class EnvironmentBlock {
 public:
@@ -44,7 +35,7 @@ bool readEnvironment(const char* name, int nameLength, TextBuffer& value)
         const char* separator = entry + 1;
         while (*separator && *separator != '=') ++separator;
         if (*separator == '=' && separator - entry == nameLength &&
-            sameNameIgnoringCase(entry, name, nameLength)) {
+            sameIgnoringAsciiCase(entry, name, nameLength)) {
             value.append(separator + 1);
             return true;
         }

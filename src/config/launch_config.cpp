@@ -4,6 +4,7 @@
 #include "config/archive_comment.h"
 #include "config/external_config.h"
 #include "config/line_reader.h"
+#include "text/ascii.h"
 
 #include <cstring>
 
@@ -31,18 +32,6 @@ TextBuffer LaunchConfig::getAppHome() const { return appFolder; }
 
 namespace {
 
-bool startsWithIgnoringCase(const char* text, const TextBuffer& key)
-{
-    for (int i = 0; i < key.length(); ++i) {
-        char a = text[i], b = key[i];
-        if (a == 0) return false;
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
-}
-
 const char* skipSpaces(const char* text)
 {
     while (*text == ' ') ++text;
@@ -63,7 +52,7 @@ TextBuffer LaunchConfig::forEachValue(const TextBuffer& key, ValueCallback callb
     TextBuffer line;
     while (reader.nextLine(line)) {
         const char* start = skipSpaces(line.c_str());
-        if (!startsWithIgnoringCase(start, key)) continue;
+        if (!sameIgnoringAsciiCase(start, key.c_str(), key.length())) continue;
         const char* value = skipSpaces(start + key.length());
         if (*value == '=') value = skipSpaces(value + 1);
         if (!callback) return TextBuffer(value, static_cast<int>(line.c_str() + line.length() - value));

@@ -1,6 +1,8 @@
 #include "runtime/class_path.h"
 
+#include "config/app_paths.h"
 #include "runtime/folder_entry.h"
+#include "text/ascii.h"
 #include "win32/handles.h"
 
 #include <cstdlib>
@@ -8,19 +10,11 @@
 
 namespace {
 
-bool equalsIgnoringCase(const char* text, const char* lowerCase)
-{
-    for (; *text && *lowerCase; ++text, ++lowerCase) {
-        char c = *text >= 'A' && *text <= 'Z' ? static_cast<char>(*text - 'A' + 'a') : *text;
-        if (c != *lowerCase) return false;
-    }
-    return *text == *lowerCase;
-}
-
 bool isArchiveName(const char* name)
 {
     const char* extension = std::strrchr(name, '.');
-    return extension && (equalsIgnoringCase(extension, ".jar") || equalsIgnoringCase(extension, ".zip"));
+    return extension && std::strlen(extension) == 4 &&
+           (sameIgnoringAsciiCase(extension, ".jar", 4) || sameIgnoringAsciiCase(extension, ".zip", 4));
 }
 
 struct FolderId {
@@ -123,7 +117,7 @@ void scanFolder(ScanFrame& frame, TextBuffer& out, LinkGuard& links)
 void collectArchives(const TextBuffer& folder, TextBuffer& out)
 {
     TextBuffer start = folder;
-    if (start.last() != '\\' && start.last() != '/') start.append('\\');
+    endWithSeparator(start);
     ScanFrame frame{start, nullptr};
     LinkGuard links;
     scanFolder(frame, out, links);

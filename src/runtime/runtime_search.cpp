@@ -4,6 +4,7 @@
 #include "config/launch_config.h"
 #include "runtime/folder_entry.h"
 #include "runtime/registry_runtime.h"
+#include "text/ascii.h"
 #include "win32/handles.h"
 
 namespace {
@@ -18,8 +19,7 @@ TextBuffer searchOrder(TextBuffer order)
 {
     bool namesSource = false;
     for (int i = 0; i < order.length(); ++i) {
-        char c = order[i];
-        if (c >= 'A' && c <= 'Z') order.data()[i] = c = static_cast<char>(c - 'A' + 'a');
+        char c = order.data()[i] = asciiLower(order[i]);
         namesSource = namesSource || isSourceLetter(c);
     }
     return namesSource ? order : TextBuffer("csie");
@@ -75,7 +75,7 @@ TextBuffer LaunchConfig::searchRuntimeHomes() const
     TextBuffer home;
     for (const char* variable : variables) {
         if (!readEnvironment(variable, home) || home.empty()) continue;
-        if (home.last() != '\\' && home.last() != '/') home.append('\\');
+        endWithSeparator(home);
         for (const char* subFolder : subFolders) {
             TextBuffer library = probeFolder(home + subFolder);
             if (!library.empty()) return library;

@@ -1,5 +1,7 @@
 #include "stub_jvm.h"
 
+#include <algorithm>
+
 #include "test_files.h"
 
 std::string stubJvmPath() { return binFolder() + "stubjvm\\jvm.dll"; }
@@ -37,5 +39,18 @@ std::vector<std::string> readStubJvmLog(const std::string& path)
         lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
+    return lines;
+}
+
+bool logHasLine(const std::vector<std::string>& log, const std::string& line)
+{
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+std::vector<std::string> logLinesStartingWith(const std::vector<std::string>& log, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : log)
+        if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
     return lines;
 }

@@ -120,3 +120,6 @@ void clearStubJvmScenario();
 void setStubJvmScenario(const char* variable, const std::string& value);
 // The log's lines without their line ends; empty when there is no log.
 std::vector<std::string> readStubJvmLog(const std::string& path);
+bool logHasLine(const std::vector<std::string>& log, const std::string& line);
+// The lines that start with `prefix`, in log order.
+std::vector<std::string> logLinesStartingWith(const std::vector<std::string>& log, const std::string& prefix);
