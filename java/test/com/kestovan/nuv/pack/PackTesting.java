@@ -1,0 +1,167 @@
+package com.kestovan.nuv.pack;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.io.ByteArrayOutputStream;
+import java.io.IOException;
+import java.io.OutputStream;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.concurrent.TimeUnit;
+import java.util.jar.Attributes;
+import java.util.jar.JarOutputStream;
+import java.util.jar.Manifest;
+import java.util.zip.CRC32;
+import java.util.zip.ZipEntry;
+
+/** What the packing tests share: building inputs, running nuvpack, Wine, pefile. */
+final class PackTesting {
+    private PackTesting() {}
+
+    static final Path BIN = Paths.get(System.getProperty("nuv.bin", "build-test/bin"));
+    static final Path LAUNCHER = BIN.resolve("nuv.exe");
+    static final Path NUVPACK_JAR = Paths.get(System.getProperty("nuvpack.jar", "build-test/nuvpack.jar"));
+    static final Path PROBE = Paths.get(System.getProperty("nuvpack.probe", "build-test/bin/pack_resource_probe.exe"));
+    static final Path PE_CHECK = Paths.get(System.getProperty("nuvpack.pecheck", "java/test/pe_check.py"));
+
+    /** The outcome of one nuvpack run. */
+    static final class Run {
+        final int code;
+        final String out, err;
+
+        Run(int code, String out, String err) { this.code = code; this.out = out; this.err = err; }
+
+        Run ok() {
+            assertEquals(0, code, () -> "nuvpack failed: " + err);
+            return this;
+        }
+    }
+
+    /** nuvpack in this process, as `java -jar nuvpack.jar ARGS` would run it. */
+    static Run nuvpack(Object... args) {
+        ByteArrayOutputStream out = new ByteArrayOutputStream(), err = new ByteArrayOutputStream();
+        String[] text = Arrays.stream(args).map(String::valueOf).toArray(String[]::new);
+        int code = Main.run(text, new PrintStream(out, true), new PrintStream(err, true));
+        return new Run(code, new String(out.toByteArray(), StandardCharsets.UTF_8), new String(err.toByteArray(), StandardCharsets.UTF_8));
+    }
+
+    static byte[] bytes(String text) { return text.getBytes(StandardCharsets.UTF_8); }
+
+    /** A class file's stand-in: the stand-in runtime only needs the entry to exist. */
+    static final byte[] CLASS = {(byte) 0xCA, (byte) 0xFE, (byte) 0xBA, (byte) 0xBE, 0, 0, 0, 52};
+
+    /** Builds JARs: entries in order, each stored or deflated, with an optional Main-Class. */
+    static final class JarBuilder {
+        private final Map<String, byte[]> entries = new LinkedHashMap<>();
+        private final Map<String, Boolean> stored = new LinkedHashMap<>();
+        private String mainClass;
+        private boolean manifest = true;
+
+        JarBuilder mainClass(String name) { mainClass = name; return this; }
+        JarBuilder noManifest() { manifest = false; return this; }
+        JarBuilder deflated(String name, byte[] content) { entries.put(name, content); stored.put(name, false); return this; }
+        JarBuilder stored(String name, byte[] content) { entries.put(name, content); stored.put(name, true); return this; }
+        JarBuilder folder(String name) { return stored(name, new byte[0]); }
+
+        Path write(Path file) throws IOException {
+            Manifest m = new Manifest();
+            m.getMainAttributes().put(Attributes.Name.MANIFEST_VERSION, "1.0");
+            if (mainClass != null) m.getMainAttributes().put(Attributes.Name.MAIN_CLASS, mainClass);
+            try (OutputStream raw = Files.newOutputStream(file);
+                 JarOutputStream jar = manifest ? new JarOutputStream(raw, m) : new JarOutputStream(raw)) {
+                for (Map.Entry<String, byte[]> e : entries.entrySet()) {
+                    ZipEntry entry = new ZipEntry(e.getKey());
+                    if (stored.get(e.getKey())) {
+                        CRC32 crc = new CRC32();
+                        crc.update(e.getValue());
+                        entry.setMethod(ZipEntry.STORED);
+                        entry.setSize(e.getValue().length);
+                        entry.setCrc(crc.getValue());
+                    }
+                    jar.putNextEntry(entry);
+                    jar.write(e.getValue());
+                    jar.closeEntry();
+                }
+            }
+            return file;
+        }
+    }
+
+    /** A program's output lines and exit code. */
+    static final class Output {
+        final int code;
+        final List<String> lines;
+
+        Output(int code, List<String> lines) { this.code = code; this.lines = lines; }
+
+        String text() { return String.join("\n", lines); }
+    }
+
+    /** Runs a host command in `folder`; the environment is this one's plus `environment`. */
+    static Output command(Path folder, Map<String, String> environment, String... command) throws IOException, InterruptedException {
+        ProcessBuilder builder = new ProcessBuilder(command).directory(folder.toFile()).redirectErrorStream(true);
+        builder.environment().putAll(environment);
+        builder.environment().putIfAbsent("WINEDEBUG", "-all");
+        Process process = builder.start();
+        process.getOutputStream().close();
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        Thread reader = new Thread(() -> {
+            try { byte[] b = new byte[8192]; for (int n; (n = process.getInputStream().read(b)) > 0; ) out.write(b, 0, n); }
+            catch (IOException ignored) { /* the process ended */ }
+        });
+        reader.start();
+        boolean ended = process.waitFor(120, TimeUnit.SECONDS);
+        if (!ended) process.destroyForcibly();
+        reader.join(10000);
+        assertTrue(ended, "timed out: " + String.join(" ", command));
+        List<String> lines = new ArrayList<>();
+        for (String line : new String(out.toByteArray(), StandardCharsets.UTF_8).split("\r?\n"))
+            if (!line.isEmpty()) lines.add(line);
+        return new Output(process.exitValue(), lines);
+    }
+
+    /** What Windows' resource functions find in `program` (see resource_probe.cpp). */
+    static Output probe(Path program, int... iconIds) throws IOException, InterruptedException {
+        List<String> command = new ArrayList<>(Arrays.asList("wine", PROBE.toAbsolutePath().toString(), program.toAbsolutePath().toString()));
+        for (int id : iconIds) command.add(Integer.toString(id));
+        return command(program.toAbsolutePath().getParent(), new LinkedHashMap<>(), command.toArray(new String[0]));
+    }
+
+    /** pefile's view of `program` (see pe_check.py). */
+    static Output peCheck(Path program) throws IOException, InterruptedException {
+        return command(program.toAbsolutePath().getParent(), new LinkedHashMap<>(), "/usr/bin/python3",
+                       PE_CHECK.toString(), program.toAbsolutePath().toString());
+    }
+
+    /**
+     * Starts `program` under Wine against the stand-in runtime (copied beside it as
+     * runtime\bin\client\jvm.dll, which the configuration must name with jvmdll) and returns the
+     * stand-in's record.
+     */
+    static List<String> launch(Path program, String classes) throws IOException, InterruptedException {
+        Path folder = program.toAbsolutePath().getParent();
+        Path runtime = folder.resolve("runtime/bin/client");
+        Files.createDirectories(runtime);
+        Files.copy(BIN.resolve("stubjvm/jvm.dll"), runtime.resolve("jvm.dll"), java.nio.file.StandardCopyOption.REPLACE_EXISTING);
+        Path log = folder.resolve("stub.log");
+        Files.deleteIfExists(log);
+        Map<String, String> environment = new LinkedHashMap<>();
+        environment.put("STUBJVM_LOG", "stub.log");
+        environment.put("STUBJVM_CLASSES", classes);
+        environment.put("STUBJVM_VM_VERSION", "1.8.0_402");
+        Output run = command(folder, environment, "wine", program.toAbsolutePath().toString());
+        assertEquals(0, run.code, run::text);
+        return Files.exists(log) ? Files.readAllLines(log, StandardCharsets.UTF_8) : new ArrayList<>();
+    }
+
+    static final String RUNTIME_LINE = "jvmdll runtime\\bin\\client\\jvm.dll";
+}
