@@ -34,7 +34,7 @@ final class Builder {
     }
 
     void run() throws PackException {
-        PeImage launcher = PeImage.read(launcherBytes());
+        PeImage launcher = launcher();
         ResourceTree resources = launcher.resources();
         addResources(resources);
         byte[] image = launcher.withResources(resources);
@@ -58,11 +58,18 @@ final class Builder {
         }
     }
 
-    private byte[] launcherBytes() throws PackException {
-        if (options.launcher != null) return Inputs.read(options.launcher, "--launcher");
-        byte[] bytes = resource("launcher/nuv.exe");
-        if (bytes == null) throw new PackException("this nuvpack.jar carries no launcher; give one with --launcher nuv.exe");
-        return bytes;
+    private PeImage launcher() throws PackException {
+        if (options.launcher == null) {
+            byte[] bytes = resource("launcher/nuv.exe");
+            if (bytes == null) throw new PackException("this nuvpack.jar carries no launcher; give one with --launcher nuv.exe");
+            return PeImage.read(bytes);
+        }
+        String label = "--launcher " + options.launcher;
+        try {
+            return PeImage.read(Inputs.read(options.launcher, label));
+        } catch (PackException e) {
+            throw e.getMessage().startsWith(label) ? e : new PackException(label + ": " + e.getMessage());
+        }
     }
 
     static byte[] resource(String name) throws PackException {
@@ -80,9 +87,9 @@ final class Builder {
     // ---- resources
 
     private void addResources(ResourceTree tree) throws PackException {
-        if (options.icon != null) putIconGroup(tree, PROGRAM_ICON, IconFile.read(options.icon, "--icon"));
+        if (options.icon != null) putIconGroup(tree, PROGRAM_ICON, IconFile.read(options.icon, "--icon " + options.icon));
         for (Map.Entry<Integer, Path> tray : options.trayIcons.entrySet())
-            putIconGroup(tree, tray.getKey(), IconFile.read(tray.getValue(), "--tray-icon " + tray.getKey() + "="));
+            putIconGroup(tree, tray.getKey(), IconFile.read(tray.getValue(), "--tray-icon " + tray.getKey() + "=" + tray.getValue()));
         if (options.splash != null) {
             ResourceId bitmap = ResourceId.of(SPLASH_BITMAP);
             tree.remove(ResourceId.BITMAP, bitmap);
@@ -150,7 +157,7 @@ final class Builder {
 
     private Configuration configuration(SourceArchive first) throws PackException {
         Configuration c = new Configuration(options.encoding);
-        if (options.config != null) c.addFile(options.config, Inputs.read(options.config, "--config"));
+        if (options.config != null) c.addFile(options.config, Inputs.read(options.config, "--config " + options.config));
         for (BuildOptions.Setting s : options.settings) c.add(s.key, s.value, s.flag);
         if (options.mainClass != null) {
             if (!c.linesOf("mainclass").isEmpty())

@@ -20,10 +20,11 @@ final class IconFile {
 
     private IconFile(List<Image> images) { this.images = images; }
 
-    static IconFile read(Path file, String flag) throws PackException {
-        byte[] b = Inputs.read(file, flag);
+    /** `label` names the file as given, e.g. "--icon app.ico". */
+    static IconFile read(Path file, String label) throws PackException {
+        byte[] b = Inputs.read(file, label);
         String problem = problem(b);
-        if (problem != null) throw new PackException(flag + " " + file + " is not an icon file (.ico): " + problem);
+        if (problem != null) throw new PackException(label + " is not an icon file (.ico): " + problem);
         List<Image> images = new ArrayList<>();
         for (int i = 0; i < Bytes.u16(b, 4); i++) {
             int at = 6 + i * 16;

@@ -5,22 +5,22 @@ import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 
-/** Reads input files with refusals that name the flag they came from. */
+/** Reads input files with refusals that name them as they were given ("--icon app.ico"). */
 final class Inputs {
     private Inputs() {}
 
-    static byte[] read(Path file, String flag) throws PackException {
-        requireFile(file, flag);
+    static byte[] read(Path file, String label) throws PackException {
+        requireFile(file, label);
         try {
             return Files.readAllBytes(file);
         } catch (IOException e) {
-            throw new PackException("cannot read " + flag + " " + file + ": " + reason(e));
+            throw new PackException("cannot read " + label + ": " + reason(e));
         }
     }
 
-    static void requireFile(Path file, String flag) throws PackException {
-        if (!Files.exists(file)) throw new PackException(flag + " " + file + ": no such file");
-        if (!Files.isRegularFile(file)) throw new PackException(flag + " " + file + ": not a file");
+    static void requireFile(Path file, String label) throws PackException {
+        if (!Files.exists(file)) throw new PackException(label + ": no such file");
+        if (!Files.isRegularFile(file)) throw new PackException(label + ": not a file");
     }
 
     static String reason(IOException e) {

@@ -19,7 +19,7 @@ final class Inspector {
     private Inspector() {}
 
     static void run(Path program, Charset charset, PrintStream out) throws PackException {
-        byte[] bytes = Inputs.read(program, "inspect");
+        byte[] bytes = Inputs.read(program, program.toString());
         PeImage image = PeImage.read(bytes);
         out.println(program + ": " + bytes.length + " bytes, launcher image " + image.imageLength() + " bytes");
         configuration(bytes, charset, out);

@@ -74,7 +74,7 @@ final class SourceArchive implements AutoCloseable {
 
     static SourceArchive open(Path path) throws PackException {
         String label = "--jar " + path;
-        Inputs.requireFile(path, "--jar");
+        Inputs.requireFile(path, label);
         String mainClass;
         int jdkCount;
         try (ZipFile zip = new ZipFile(path.toFile())) {

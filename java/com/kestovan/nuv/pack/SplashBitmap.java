@@ -18,7 +18,7 @@ final class SplashBitmap {
     private SplashBitmap() {}
 
     static byte[] read(Path file) throws PackException {
-        byte[] bytes = Inputs.read(file, "--splash");
+        byte[] bytes = Inputs.read(file, "--splash " + file);
         BufferedImage image;
         try {
             image = ImageIO.read(new ByteArrayInputStream(bytes));
