@@ -21,13 +21,13 @@ Class* Heap::define(const std::string& name, const char* superName)
     return result;
 }
 
-void Heap::addStaticMethod(Class* owner, const char* name, const char* signature, MethodBody body)
+void Heap::addMethod(Class* owner, const char* name, const char* signature, bool isStatic, MethodBody body)
 {
     auto method = std::make_unique<Method>();
     method->owner = owner;
     method->name = name;
     method->signature = signature;
-    method->isStatic = true;
+    method->isStatic = isStatic;
     method->body = body;
     methods_.insert(method.get());
     owner->methods.push_back(std::move(method));
@@ -68,6 +68,7 @@ Object* Heap::add(Class* type)
 {
     objects_.push_back(std::make_unique<Object>());
     objects_.back()->type = type;
+    objects_.back()->serial = ++objectCount_;
     return objects_.back().get();
 }
 

@@ -1,0 +1,169 @@
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.io.DataInputStream;
+import java.io.IOException;
+import java.lang.reflect.Constructor;
+import java.lang.reflect.Executable;
+import java.lang.reflect.Field;
+import java.lang.reflect.InvocationTargetException;
+import java.lang.reflect.Method;
+import java.lang.reflect.Modifier;
+import java.net.URL;
+import java.net.URLClassLoader;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.Arrays;
+import java.util.List;
+import java.util.TreeSet;
+
+import org.junit.jupiter.api.Test;
+import org.objectweb.asm.Type;
+
+// The classes an application carries to reach the launcher's natives, as the
+// launcher's exports and the VMs they run on expect them.
+class SupportClassesTest {
+    static final int PUBLIC = Modifier.PUBLIC, PROTECTED = Modifier.PROTECTED, STATIC = Modifier.STATIC,
+            FINAL = Modifier.FINAL, NATIVE = Modifier.NATIVE, ABSTRACT = Modifier.ABSTRACT,
+            INTERFACE = Modifier.INTERFACE;
+
+    static final class Member {
+        final String name, descriptor;
+        final int access;
+
+        Member(String name, String descriptor, int access) {
+            this.name = name;
+            this.descriptor = descriptor;
+            this.access = access;
+        }
+
+        @Override
+        public String toString() {
+            return Modifier.toString(access) + " " + name + descriptor;
+        }
+    }
+
+    static final class Expected {
+        final String name;
+        final int major, minor, access;
+        final String superName;
+        final List<Member> members;
+        // A method that calls a native, and its arguments: the first native call.
+        final String firstCall;
+        final Object[] firstCallArguments;
+
+        Expected(String name, int major, int minor, int access, String superName, List<Member> members,
+                 String firstCall, Object... firstCallArguments) {
+            this.name = name;
+            this.major = major;
+            this.minor = minor;
+            this.access = access;
+            this.superName = superName;
+            this.members = members;
+            this.firstCall = firstCall;
+            this.firstCallArguments = firstCallArguments;
+        }
+    }
+
+    static Member member(String name, String descriptor, int access) {
+        return new Member(name, descriptor, access);
+    }
+
+    static final List<Expected> CLASSES = Arrays.asList(
+        new Expected("com.kestovan.nuv.SplashScreen", 45, 3, PUBLIC | FINAL, "java.lang.Object", Arrays.asList(
+            member("<init>", "()V", PUBLIC),
+            member("getSplashScreen", "()Lcom/kestovan/nuv/SplashScreen;", PUBLIC | STATIC),
+            member("autoClose", "(I)V", PUBLIC),
+            member("close", "()V", PUBLIC),
+            member("nativeGetSplashScreen", "()Lcom/kestovan/nuv/SplashScreen;", PROTECTED | STATIC | NATIVE),
+            member("nativeAutoClose", "(I)V", PROTECTED | NATIVE),
+            member("nativeClose", "()V", PROTECTED | NATIVE)),
+            "getSplashScreen"));
+
+    static final Path SUPPORT = Paths.get(System.getProperty("nuv.support.classes"));
+
+    static Path classFile(String name) {
+        return SUPPORT.resolve(name.replace('.', '/') + ".class");
+    }
+
+    // A loader of its own per use, so every test runs the static initialisers afresh.
+    static Class<?> load(String name) throws Exception {
+        URLClassLoader loader = new URLClassLoader(new URL[] {SUPPORT.toUri().toURL()},
+                ClassLoader.getPlatformClassLoader());
+        return Class.forName(name, true, loader);
+    }
+
+    static String descriptor(Executable executable) {
+        Type[] parameters = Arrays.stream(executable.getParameterTypes()).map(Type::getType).toArray(Type[]::new);
+        Type result = executable instanceof Method ? Type.getType(((Method) executable).getReturnType())
+                                                   : Type.VOID_TYPE;
+        return Type.getMethodDescriptor(result, parameters);
+    }
+
+    static TreeSet<String> declaredMembers(Class<?> type) {
+        TreeSet<String> members = new TreeSet<>();
+        for (Constructor<?> c : type.getDeclaredConstructors())
+            members.add(new Member("<init>", descriptor(c), c.getModifiers()).toString());
+        for (Method m : type.getDeclaredMethods())
+            members.add(new Member(m.getName(), descriptor(m), m.getModifiers()).toString());
+        for (Field f : type.getDeclaredFields())
+            members.add(new Member(f.getName(), Type.getDescriptor(f.getType()), f.getModifiers()).toString());
+        return members;
+    }
+
+    @Test
+    void everyClassHasItsVersion() throws IOException {
+        for (Expected expected : CLASSES) {
+            try (DataInputStream in = new DataInputStream(Files.newInputStream(classFile(expected.name)))) {
+                assertEquals(0xCAFEBABE, in.readInt(), expected.name);
+                int minor = in.readUnsignedShort();
+                int major = in.readUnsignedShort();
+                assertEquals(expected.major + "." + expected.minor, major + "." + minor, expected.name);
+            }
+        }
+    }
+
+    @Test
+    void everyClassHasExactlyItsMembers() throws Exception {
+        for (Expected expected : CLASSES) {
+            Class<?> type = load(expected.name);
+            assertEquals(Modifier.toString(expected.access), Modifier.toString(type.getModifiers()), expected.name);
+            assertEquals(expected.superName, type.getSuperclass() == null ? null : type.getSuperclass().getName(),
+                         expected.name);
+            TreeSet<String> wanted = new TreeSet<>();
+            for (Member m : expected.members) wanted.add(m.toString());
+            assertEquals(wanted, declaredMembers(type), expected.name);
+        }
+    }
+
+    @Test
+    void withoutTheLauncherPathLoadingWorksAndNativesAreUnresolved() throws Exception {
+        assertNull(System.getProperty("nuv.app.path"));
+        for (Expected expected : CLASSES) {
+            Class<?> type = load(expected.name);
+            Method first = Arrays.stream(type.getDeclaredMethods())
+                    .filter(m -> m.getName().equals(expected.firstCall)).findFirst().get();
+            InvocationTargetException thrown = assertThrows(InvocationTargetException.class,
+                    () -> first.invoke(null, expected.firstCallArguments), expected.name);
+            assertEquals(UnsatisfiedLinkError.class, thrown.getCause().getClass(), expected.name);
+        }
+    }
+
+    @Test
+    void theStaticInitialiserLoadsTheLauncherPath() throws Exception {
+        String launcher = SUPPORT.resolve("no-such-launcher.exe").toString();
+        System.setProperty("nuv.app.path", launcher);
+        try {
+            for (Expected expected : CLASSES) {
+                UnsatisfiedLinkError thrown = assertThrows(UnsatisfiedLinkError.class, () -> load(expected.name),
+                                                           expected.name);
+                assertTrue(thrown.getMessage().contains(launcher), thrown.getMessage());
+            }
+        } finally {
+            System.clearProperty("nuv.app.path");
+        }
+    }
+}
