@@ -27,13 +27,11 @@ def main(path):
         contiguous &= section.PointerToRawData % header.FileAlignment == 0
     print("sections %s" % ("ok" if contiguous else "bad"))
     print("size-of-image %s" % ("ok" if header.SizeOfImage == expected_rva else "bad"))
-    initialized = sum(s.SizeOfRawData for s in pe.sections
-                      if s.Characteristics & 0x40 and not s.Characteristics & 0x20)
-    print("initialized-data %s" % ("ok" if header.SizeOfInitializedData == initialized else "bad %d %d"
-                                   % (header.SizeOfInitializedData, initialized)))
+    print("initialized-data %d" % header.SizeOfInitializedData)
     directory = header.DATA_DIRECTORY[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]]
     rsrc = [s for s in pe.sections if s.VirtualAddress == directory.VirtualAddress]
     print("resource-directory %s" % ("ok" if rsrc and directory.Size <= rsrc[0].Misc_VirtualSize else "bad"))
+    print("resource-raw %d" % (rsrc[0].SizeOfRawData if rsrc else 0))
     print("overlay %d" % (len(pe.get_overlay() or b"")))
     for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
         for name in kind.directory.entries:

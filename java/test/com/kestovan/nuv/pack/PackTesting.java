@@ -164,4 +164,37 @@ final class PackTesting {
     }
 
     static final String RUNTIME_LINE = "jvmdll runtime\\bin\\client\\jvm.dll";
+
+    /** An icon file with one opaque 32-bit image of each size, all of colour `bgra`. */
+    static Path icon(Path file, int bgra, int... sizes) throws IOException {
+        Bytes.Sink images = new Bytes.Sink();
+        Bytes.Sink directory = new Bytes.Sink().u16(0).u16(1).u16(sizes.length);
+        int offset = 6 + 16 * sizes.length;
+        for (int size : sizes) {
+            int maskStride = (size + 31) / 32 * 4;
+            Bytes.Sink image = new Bytes.Sink().u32(40).u32(size).u32(size * 2).u16(1).u16(32).u32(0)
+                .u32(size * size * 4 + maskStride * size).u32(0).u32(0).u32(0).u32(0);
+            for (int i = 0; i < size * size; i++) image.u32(bgra & 0xFFFFFFFFL);
+            for (int i = 0; i < maskStride * size; i++) image.u8(0);
+            byte[] data = image.toArray();
+            directory.u8(size & 0xFF).u8(size & 0xFF).u8(0).u8(0).u16(1).u16(32).u32(data.length).u32(offset);
+            offset += data.length;
+            images.bytes(data);
+        }
+        Files.write(file, new Bytes.Sink().bytes(directory.toArray()).bytes(images.toArray()).toArray());
+        return file;
+    }
+
+    /** An opaque picture of `width` x `height` whose neighbouring pixels differ. */
+    static java.awt.image.BufferedImage picture(int width, int height) {
+        java.awt.image.BufferedImage image = new java.awt.image.BufferedImage(width, height, java.awt.image.BufferedImage.TYPE_INT_RGB);
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++) image.setRGB(x, y, (x * 40 & 0xFF) << 16 | (y * 50 & 0xFF) << 8 | (x * 7 + y * 13) & 0xFF);
+        return image;
+    }
+
+    static Path png(Path file, java.awt.image.BufferedImage image) throws IOException {
+        javax.imageio.ImageIO.write(image, "png", file.toFile());
+        return file;
+    }
 }
