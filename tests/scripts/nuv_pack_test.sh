@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# An application file built by tools/nuv-pack from the demo JAR:
-#   nuv_pack_test.sh archive BUILD   unzip and java.util.zip read every entry, the comment ends in CR LF
-#   nuv_pack_test.sh realvm BUILD    it starts on the real VM (NUV_REAL_JVM) and prints its arguments
+# An application file built by nuvpack.jar from the demo JAR:
+#   nuv_pack_test.sh archive BUILD        unzip and java.util.zip read every entry, the comment ends in CR LF
+#   nuv_pack_test.sh realvm BUILD         it starts on the real VM (NUV_REAL_JVM) and prints its arguments
+#   nuv_pack_test.sh realvm-signed BUILD  the same after Authenticode signing with a certificate made here
 set -euo pipefail
 mode=$1 build=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -9,24 +10,31 @@ work=$build/scratch-nuv-pack-$mode
 rm -rf "$work" && mkdir -p "$work"
 config=$work/app.conf
 printf 'mainclass demo.Hello\n' > "$config"
-if [ "$mode" = realvm ]; then
+if [ "$mode" != archive ]; then
   if [ -z "${NUV_REAL_JVM:-}" ] || [ ! -f "$NUV_REAL_JVM" ]; then
     echo "real VM absent: NUV_REAL_JVM names no jvm.dll"; exit 0
   fi
   echo "jvmdll $(winepath -w "$NUV_REAL_JVM")" >> "$config"
 fi
-"$root/tools/nuv-pack" --launcher "$build/bin/nuv.exe" --jar "$build/java-apps/demo.jar" --config "$config" -o "$work/app.exe"
+java -jar "$build/nuvpack.jar" build --jar "$build/java-apps/demo.jar" --config "$config" -o "$work/app.exe"
+if [ "$mode" = realvm-signed ]; then
+  (cd "$work" &&
+   openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 2 -subj "/CN=nuv test signer" 2>/dev/null &&
+   osslsigncode sign -certs cert.pem -key key.pem -n demo -in app.exe -out signed.exe >/dev/null &&
+   osslsigncode verify -CAfile cert.pem -in signed.exe >/dev/null && mv signed.exe app.exe)
+fi
 
 case $mode in
 archive)
   unzip -tq "$work/app.exe"
-  [ "$(unzip -Z1 "$work/app.exe")" = "$(unzip -Z1 "$build/java-apps/demo.jar")" ]
+  # The demo's entries, then the support classes nuvpack adds.
+  diff <(unzip -Z1 "$build/java-apps/demo.jar") <(unzip -Z1 "$work/app.exe" | grep -v '^com/kestovan/nuv/')
   java "$root/tests/scripts/ListEntries.java" "$work/app.exe" > "$work/entries.txt"
-  diff <(unzip -Z1 "$build/java-apps/demo.jar") "$work/entries.txt"
+  diff <(unzip -Z1 "$work/app.exe") "$work/entries.txt"
   # The comment is the file's tail: its last line ends in CR LF too.
   [ "$(tail -c 2 "$work/app.exe" | od -An -tx1 | tr -d ' ')" = 0d0a ]
   ;;
-realvm)
+realvm|realvm-signed)
   (cd "$work" && wine app.exe "Ada Lovelace" 1815 > output.txt 2>&1)
   cat "$work/output.txt"
   grep -qx 'Hello from nuv, 2 argument(s)' <(tr -d '\r' < "$work/output.txt")

@@ -65,11 +65,14 @@ final class Builder {
             return PeImage.read(bytes);
         }
         String label = "--launcher " + options.launcher;
+        PeImage image;
         try {
-            return PeImage.read(Inputs.read(options.launcher, label));
+            image = PeImage.read(Inputs.read(options.launcher, label));
         } catch (PackException e) {
             throw e.getMessage().startsWith(label) ? e : new PackException(label + ": " + e.getMessage());
         }
+        if (image.isSigned()) throw new PackException(label + ": " + PeImage.SIGNED);
+        return image;
     }
 
     static byte[] resource(String name) throws PackException {

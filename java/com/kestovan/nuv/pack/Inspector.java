@@ -20,7 +20,12 @@ final class Inspector {
 
     static void run(Path program, Charset charset, PrintStream out) throws PackException {
         byte[] bytes = Inputs.read(program, program.toString());
-        PeImage image = PeImage.read(bytes);
+        PeImage image;
+        try {
+            image = PeImage.read(bytes);
+        } catch (PackException e) {
+            throw new PackException(program + " is not a Windows program");
+        }
         out.println(program + ": " + bytes.length + " bytes, launcher image " + image.imageLength() + " bytes");
         configuration(bytes, charset, out);
         archive(program, bytes, out);

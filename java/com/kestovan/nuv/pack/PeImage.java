@@ -17,6 +17,7 @@ final class PeImage {
     private static final int CERTIFICATE_DIRECTORY = 4;
     private static final int RELOCATION_DIRECTORY = 5;
     private static final long DISCARDABLE = 0x02000000L;
+    static final String SIGNED = "the launcher is signed; pack an unsigned launcher and sign the finished program";
 
     private final byte[] image;
     private final int fileHeader;
@@ -112,8 +113,7 @@ final class PeImage {
 
     /** The image with `tree` as its resource section; nothing appended. */
     byte[] withResources(ResourceTree tree) throws PackException {
-        if (isSigned())
-            throw new PackException("the launcher is signed; pack an unsigned launcher and sign the finished program");
+        if (isSigned()) throw new PackException(SIGNED);
         int resources = resourceSection();
         for (int d = 0; d < directoryCount; d++)
             if (d != RESOURCE_DIRECTORY && directorySize(d) != 0 && sectionAt(directoryRva(d)) == resources)
