@@ -129,11 +129,16 @@ TEST_F(InstalledRuntime, InLanguageOnlyA64BitRuntimeIsNamed)
     std::string other64 = folder + "jre-21-x64\\bin\\server\\jvm.dll";
     makeFolders(folder + "jre-21-x64\\bin\\server");
     copyFileTo(foreignMachineJvmPath(), other64);
+    // A 32-bit runtime that does not load: what made the search end without one is the 64-bit.
+    std::string broken32 = folder + "broken\\bin\\client\\jvm.dll";
+    makeFolders(folder + "broken\\bin\\client");
+    writeFile(broken32, "not a library");
     struct Case {
         const char* what;
         std::string comment;
         bool javaSoftRecord, adoptiumRecord;
         std::string reported;
+        bool brokenAdoptium = false;
     };
     const Case cases[] = {
         {"a JavaSoft record", mainOnly, true, false, library64},
@@ -141,11 +146,13 @@ TEST_F(InstalledRuntime, InLanguageOnlyA64BitRuntimeIsNamed)
         {"both: the first in the order", mainOnly, true, true, library64},
         {"a relative jvmdll, named as resolved", "jvmdll jre-21-x64\\bin\\server\\jvm.dll\r\njre_order c\r\n" +
              std::string(mainOnly), false, false, other64},
+        {"then a 32-bit one that does not load", mainOnly, true, false, library64, true},
     };
     for (const Case& c : cases) {
         RegistryRecords records;
         if (c.javaSoftRecord) recordInstallation(records, javaSoftJre, library64);
         if (c.adoptiumRecord) recordInstallation(records, adoptiumJre, other64);
+        if (c.brokenAdoptium) recordInstallation(records, adoptiumJre, broken32);
         Launch run = launch(c.comment);
         ASSERT_EQ(run.result.boxes.size(), 1u) << c.what;
         EXPECT_EQ(run.result.boxes[0].text, not32BitMessage(c.reported)) << c.what;
