@@ -26,11 +26,12 @@ final class Builder {
     private static final long PROGRESS_THRESHOLD = 50L * 1024 * 1024;
 
     private final BuildOptions options;
-    private final PrintStream out;
+    private final PrintStream out, err;
 
-    Builder(BuildOptions options, PrintStream out) {
+    Builder(BuildOptions options, PrintStream out, PrintStream err) {
         this.options = options;
         this.out = out;
+        this.err = err;
     }
 
     void run() throws PackException {
@@ -238,8 +239,8 @@ final class Builder {
             long percent = done[0] * 100 / all;
             if (percent == done[1]) return;
             done[1] = percent;
-            System.err.print("\rnuvpack: archive " + percent + "% (" + done[0] / (1024 * 1024) + " of " + all / (1024 * 1024) + " MB)");
-            if (done[0] == all) System.err.println();
+            err.print("\rnuvpack: archive " + percent + "% (" + done[0] / (1024 * 1024) + " of " + all / (1024 * 1024) + " MB)");
+            if (done[0] == all) err.println();
         };
     }
 

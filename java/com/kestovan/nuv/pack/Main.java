@@ -53,7 +53,7 @@ public final class Main {
         try {
             switch (args[0]) {
                 case "build":
-                    new Builder(BuildOptions.parse(rest), out).run();
+                    new Builder(BuildOptions.parse(rest), out, err).run();
                     return 0;
                 case "inspect":
                     inspect(rest, out);

@@ -106,6 +106,25 @@ class ArchiveLayoutTest {
     }
 
     @Test
+    void oneSummaryLineAndProgressOnlyForLargeArchives() throws Exception {
+        Path exe = folder.resolve("app.exe");
+        Run small = nuvpack("build", "--jar", app(), "--launcher", LAUNCHER, "-o", exe).ok();
+        int supportClasses = Builder.supportClasses(new LinkedHashMap<>()).size();
+        assertEquals("nuvpack: wrote " + exe + ": " + Files.size(exe) + " bytes, " + (5 + supportClasses)
+            + " archive entries (" + supportClasses + " support classes added), "
+            + PeImage.read(Files.readAllBytes(LAUNCHER)).resources().count() + " resources\n", small.out);
+        assertEquals("", small.err);
+
+        byte[] noise = new byte[51 * 1024 * 1024];
+        new java.util.Random(7).nextBytes(noise);
+        Path big = new JarBuilder().mainClass("app.Main").deflated("app/Main.class", CLASS).stored("data.bin", noise)
+            .write(folder.resolve("big.jar"));
+        Run large = nuvpack("build", "--jar", big, "--launcher", LAUNCHER, "-o", exe).ok();
+        assertTrue(large.err.startsWith("\rnuvpack: archive 0% "), large.err);
+        assertTrue(large.err.endsWith("\rnuvpack: archive 100% (51 of 51 MB)\n"), large.err);
+    }
+
+    @Test
     void aPackedProgramCanBePackedAgain() throws Exception {
         Path exe = folder.resolve("app.exe"), again = folder.resolve("again.exe");
         nuvpack("build", "--jar", app(), "--launcher", LAUNCHER, "-o", exe).ok();
