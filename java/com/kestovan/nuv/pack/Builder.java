@@ -13,6 +13,7 @@ import java.nio.file.AtomicMoveNotSupportedException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
+import java.nio.file.attribute.PosixFilePermissions;
 import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
@@ -195,7 +196,11 @@ final class Builder {
         Path folder = target.getParent();
         if (folder != null && !Files.isDirectory(folder))
             throw new PackException("-o " + options.output + ": the folder " + folder + " does not exist");
-        Path temporary = Files.createTempFile(folder, "." + target.getFileName() + ".", ".part");
+        // A temporary file is private to its owner; the program is an ordinary file (less the umask).
+        Path temporary = folder.getFileSystem().supportedFileAttributeViews().contains("posix")
+            ? Files.createTempFile(folder, "." + target.getFileName() + ".", ".part",
+                                   PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rw-r--r--")))
+            : Files.createTempFile(folder, "." + target.getFileName() + ".", ".part");
         boolean done = false;
         try {
             PeImage.Checksum checksum = new PeImage.Checksum();

@@ -114,6 +114,8 @@ class ArchiveLayoutTest {
             + " archive entries (" + supportClasses + " support classes added), "
             + PeImage.read(Files.readAllBytes(LAUNCHER)).resources().count() + " resources\n", small.out);
         assertEquals("", small.err);
+        assertEquals("rw-r--r--", java.nio.file.attribute.PosixFilePermissions.toString(Files.getPosixFilePermissions(exe)),
+            "readable by all like any file the build writes");
 
         byte[] noise = new byte[51 * 1024 * 1024];
         new java.util.Random(7).nextBytes(noise);
