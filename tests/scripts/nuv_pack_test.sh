@@ -3,6 +3,7 @@
 #   nuv_pack_test.sh archive BUILD        unzip and java.util.zip read every entry, the comment ends in CR LF
 #   nuv_pack_test.sh realvm BUILD         it starts on the real VM (NUV_REAL_JVM) and prints its arguments
 #   nuv_pack_test.sh realvm-signed BUILD  the same after Authenticode signing with a certificate made here
+#   nuv_pack_test.sh realvm-support BUILD an application without the support classes loads the ones nuvpack added
 set -euo pipefail
 mode=$1 build=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -16,7 +17,14 @@ if [ "$mode" != archive ]; then
   fi
   echo "jvmdll $(winepath -w "$NUV_REAL_JVM")" >> "$config"
 fi
-java -jar "$build/nuvpack.jar" build --jar "$build/java-apps/demo.jar" --config "$config" -o "$work/app.exe"
+app=demo
+if [ "$mode" = realvm-support ]; then
+  app=packedsupport
+  printf 'mainclass packed.Main\n' > "$config.main"
+  grep -v '^mainclass' "$config" >> "$config.main" || true
+  mv "$config.main" "$config"
+fi
+java -jar "$build/nuvpack.jar" build --jar "$build/java-apps/$app.jar" --config "$config" -o "$work/app.exe"
 if [ "$mode" = realvm-signed ]; then
   (cd "$work" &&
    openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 2 -subj "/CN=nuv test signer" 2>/dev/null &&
@@ -39,6 +47,11 @@ realvm|realvm-signed)
   cat "$work/output.txt"
   grep -qx 'Hello from nuv, 2 argument(s)' <(tr -d '\r' < "$work/output.txt")
   grep -qx '  \[Ada Lovelace\]' <(tr -d '\r' < "$work/output.txt")
+  ;;
+realvm-support)
+  (cd "$work" && wine app.exe > output.txt 2>&1)
+  cat "$work/output.txt"
+  grep -qx 'support class com.kestovan.nuv.SplashScreen initialised' <(tr -d '\r' < "$work/output.txt")
   ;;
 esac
 echo "nuv-pack $mode: ok"
