@@ -34,8 +34,14 @@ final class ArchiveWriter {
 
     void copy(SourceArchive.Entry entry, Progress progress) throws IOException, PackException {
         SourceArchive source = entry.source;
-        long data = source.dataStart(entry);
-        byte[] localExtra = source.localExtra(entry);
+        long data;
+        byte[] localExtra;
+        try {
+            data = source.dataStart(entry);
+            localExtra = source.localExtra(entry);
+        } catch (IOException e) {
+            throw source.unreadable(entry, e);
+        }
         // Sizes and checksum go into the local header, so no data descriptor follows the data.
         int flags = entry.flags & ~0x0008;
         long offset = position();
@@ -45,7 +51,11 @@ final class ArchiveWriter {
         file.seek(data);
         for (long left = entry.compressedSize; left > 0; ) {
             int chunk = (int) Math.min(buffer.length, left);
-            file.readFully(buffer, 0, chunk);
+            try {
+                file.readFully(buffer, 0, chunk);
+            } catch (IOException e) {
+                throw source.unreadable(entry, e);
+            }
             emit(buffer, 0, chunk);
             left -= chunk;
             progress.copied(chunk);

@@ -101,7 +101,7 @@ final class BuildOptions {
         if (previous != null) throw new PackException(flag + " is given twice");
     }
 
-    private static Charset charset(String name) throws PackException {
+    static Charset charset(String name) throws PackException {
         try {
             return Charset.forName(name);
         } catch (IllegalCharsetNameException | UnsupportedCharsetException e) {

@@ -41,22 +41,38 @@ final class Builder {
         addResources(resources);
         byte[] image = launcher.withResources(resources);
 
+        Path target = options.output.toAbsolutePath();
+        Path temporary = null;
         List<SourceArchive> sources = new ArrayList<>();
         try {
-            for (Path jar : options.jars) sources.add(SourceArchive.open(jar));
-            Map<String, SourceArchive.Entry> entries = merge(sources);
-            Map<String, byte[]> support = supportClasses(entries);
-            Configuration configuration = configuration(sources.get(0));
-            byte[] comment = configuration.comment();
-            checkMainClass(configuration, entries, support);
-            int count = write(image, entries, support, comment);
-            out.println("nuvpack: wrote " + options.output + ": " + Files.size(options.output) + " bytes, "
-                + count + " archive entries (" + support.size() + " support classes added), "
+            int count, supportCount;
+            try {
+                for (Path jar : options.jars) sources.add(SourceArchive.open(jar));
+                Map<String, SourceArchive.Entry> entries = merge(sources);
+                Map<String, byte[]> support = supportClasses(entries);
+                Configuration configuration = configuration(sources.get(0));
+                byte[] comment = configuration.comment();
+                checkMainClass(configuration, entries, support);
+                temporary = temporaryBeside(target);
+                count = write(temporary, image, entries, support, comment);
+                supportCount = support.size();
+            } finally {
+                // Closed before the rename, which Windows refuses over an open file (-o may name a --jar).
+                for (SourceArchive source : sources) try { source.close(); } catch (IOException ignored) { /* read only */ }
+            }
+            try {
+                Files.move(temporary, target, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
+            } catch (AtomicMoveNotSupportedException e) {
+                Files.move(temporary, target, StandardCopyOption.REPLACE_EXISTING);
+            }
+            temporary = null;
+            out.println("nuvpack: wrote " + options.output + ": " + Files.size(target) + " bytes, "
+                + count + " archive entries (" + supportCount + " support classes added), "
                 + resources.count() + " resources");
         } catch (IOException e) {
             throw new PackException("cannot write " + options.output + ": " + Inputs.reason(e));
         } finally {
-            for (SourceArchive source : sources) try { source.close(); } catch (IOException ignored) { /* read only */ }
+            if (temporary != null) try { Files.deleteIfExists(temporary); } catch (IOException ignored) { /* best effort */ }
         }
     }
 
@@ -189,47 +205,40 @@ final class Builder {
                 + entry + " (give --no-check if it comes from the class path at run time)");
     }
 
-    /** Writes the program to a temporary file beside the output and renames it at the end. */
-    private int write(byte[] image, Map<String, SourceArchive.Entry> entries, Map<String, byte[]> support, byte[] comment)
-            throws IOException, PackException {
-        Path target = options.output.toAbsolutePath();
+    /** A new file in the output's folder, renamed to the output once complete. */
+    private Path temporaryBeside(Path target) throws IOException, PackException {
         Path folder = target.getParent();
-        if (folder != null && !Files.isDirectory(folder))
+        if (!Files.isDirectory(folder))
             throw new PackException("-o " + options.output + ": the folder " + folder + " does not exist");
+        String prefix = "." + target.getFileName() + ".";
         // A temporary file is private to its owner; the program is an ordinary file (less the umask).
-        Path temporary = folder.getFileSystem().supportedFileAttributeViews().contains("posix")
-            ? Files.createTempFile(folder, "." + target.getFileName() + ".", ".part",
-                                   PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rw-r--r--")))
-            : Files.createTempFile(folder, "." + target.getFileName() + ".", ".part");
-        boolean done = false;
-        try {
-            PeImage.Checksum checksum = new PeImage.Checksum();
-            int count;
-            try (OutputStream file = new ChecksumStream(new BufferedOutputStream(Files.newOutputStream(temporary), 1 << 16), checksum)) {
-                file.write(image);
-                ArchiveWriter archive = new ArchiveWriter(file, image.length);
-                ArchiveWriter.Progress progress = progress(entries);
-                for (SourceArchive.Entry entry : entries.values()) archive.copy(entry, progress);
-                for (Map.Entry<String, byte[]> s : support.entrySet()) archive.add(s.getKey(), s.getValue());
-                archive.finish(comment);
-                count = archive.entryCount();
-            }
-            try (RandomAccessFile file = new RandomAccessFile(temporary.toFile(), "rw")) {
-                file.seek(PeImage.read(image).checksumField());
-                byte[] value = new byte[4];
-                Bytes.put32(value, 0, checksum.value());
-                file.write(value);
-            }
-            try {
-                Files.move(temporary, target, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
-            } catch (AtomicMoveNotSupportedException e) {
-                Files.move(temporary, target, StandardCopyOption.REPLACE_EXISTING);
-            }
-            done = true;
-            return count;
-        } finally {
-            if (!done) Files.deleteIfExists(temporary);
+        if (!folder.getFileSystem().supportedFileAttributeViews().contains("posix"))
+            return Files.createTempFile(folder, prefix, ".part");
+        return Files.createTempFile(folder, prefix, ".part",
+            PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rw-r--r--")));
+    }
+
+    /** The image, the archive and its comment; then the checksum over all of it. Returns the entry count. */
+    private int write(Path file, byte[] image, Map<String, SourceArchive.Entry> entries, Map<String, byte[]> support,
+                      byte[] comment) throws IOException, PackException {
+        PeImage.Checksum checksum = new PeImage.Checksum();
+        int count;
+        try (OutputStream out = new ChecksumStream(new BufferedOutputStream(Files.newOutputStream(file), 1 << 16), checksum)) {
+            out.write(image);
+            ArchiveWriter archive = new ArchiveWriter(out, image.length);
+            ArchiveWriter.Progress progress = progress(entries);
+            for (SourceArchive.Entry entry : entries.values()) archive.copy(entry, progress);
+            for (Map.Entry<String, byte[]> s : support.entrySet()) archive.add(s.getKey(), s.getValue());
+            archive.finish(comment);
+            count = archive.entryCount();
         }
+        try (RandomAccessFile out = new RandomAccessFile(file.toFile(), "rw")) {
+            out.seek(PeImage.read(image).checksumField());
+            byte[] value = new byte[4];
+            Bytes.put32(value, 0, checksum.value());
+            out.write(value);
+        }
+        return count;
     }
 
     /** A progress line on standard error for archives over 50 MB; nothing for smaller ones. */

@@ -72,7 +72,7 @@ public final class Main {
         String program = null;
         Charset charset = Charset.forName("windows-1252");
         for (int i = 0; i < args.length; i++) {
-            if (args[i].equals("--encoding") && i + 1 < args.length) charset = Charset.forName(args[++i]);
+            if (args[i].equals("--encoding") && i + 1 < args.length) charset = BuildOptions.charset(args[++i]);
             else if (program == null && !args[i].startsWith("-")) program = args[i];
             else throw new PackException("inspect takes one program and optionally --encoding CHARSET");
         }

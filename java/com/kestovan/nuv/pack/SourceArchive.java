@@ -166,6 +166,11 @@ final class SourceArchive implements AutoCloseable {
 
     RandomAccessFile file() { return file; }
 
+    PackException unreadable(Entry entry, IOException e) {
+        return new PackException(label + ": cannot read the entry " + entry.name + " ("
+            + (e instanceof java.io.EOFException ? "the file ends inside it" : Inputs.reason(e)) + ")");
+    }
+
     byte[] readAt(long position, int length) throws IOException {
         byte[] b = new byte[length];
         file.seek(position);

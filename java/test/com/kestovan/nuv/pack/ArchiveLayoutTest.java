@@ -132,6 +132,9 @@ class ArchiveLayoutTest {
         nuvpack("build", "--jar", app(), "--launcher", LAUNCHER, "-o", exe).ok();
         nuvpack("build", "--jar", exe, "--launcher", LAUNCHER, "--minjre", "11", "-o", again).ok();
         assertEquals(contents(exe).keySet(), contents(again).keySet());
+        nuvpack("build", "--jar", again, "--launcher", LAUNCHER, "--minjre", "17", "-o", again).ok();
+        assertEquals(contents(exe).keySet(), contents(again).keySet(), "packed onto itself");
+        assertTrue(nuvpack("inspect", again).ok().out.contains("    minjre 17\n"));
     }
 
     @Test

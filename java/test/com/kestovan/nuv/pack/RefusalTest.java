@@ -29,6 +29,14 @@ class RefusalTest {
         new JarBuilder().mainClass("app.Main").deflated("app/Main.class", CLASS).write(inputs.resolve("app.jar"));
         new JarBuilder().deflated("app/Main.class", CLASS).write(inputs.resolve("nomain.jar"));
         Files.write(inputs.resolve("text.jar"), bytes("just text, no archive"));
+        // The second entry's local header overwritten: only its central record is left.
+        Path damaged = new JarBuilder().noManifest().stored("a.txt", bytes("first")).stored("b.txt", bytes("second"))
+            .write(inputs.resolve("damaged.jar"));
+        byte[] b = Files.readAllBytes(damaged);
+        int second = 4;
+        while (Bytes.u32(b, second) != 0x04034B50L) second++;
+        b[second] = 0;
+        Files.write(damaged, b);
         Files.write(inputs.resolve("text.ico"), bytes("not an icon at all"));
         Files.write(inputs.resolve("short.ico"), new byte[] {0, 0, 1, 0, 2, 0, 16, 16});
         Files.write(inputs.resolve("text.png"), bytes("not an image"));
@@ -48,6 +56,7 @@ class RefusalTest {
             refusal("-o needs a value", "--jar", "@app.jar", "-o"),
             refusal("--jar @missing.jar: no such file", "--jar", "@missing.jar"),
             refusal("--jar @text.jar is not a JAR or ZIP archive (zip END header not found)", "--jar", "@text.jar"),
+            refusal("--jar @damaged.jar: the entry b.txt is damaged", "--jar", "@damaged.jar", "--main-class", "a", "--no-check"),
             refusal("--config @missing.conf: no such file", "--jar", "@app.jar", "--config", "@missing.conf"),
             refusal("--icon @missing.ico: no such file", "--jar", "@app.jar", "--icon", "@missing.ico"),
             refusal("--icon @text.ico is not an icon file (.ico): no icon file header", "--jar", "@app.jar", "--icon", "@text.ico"),
