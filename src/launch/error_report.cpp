@@ -72,11 +72,18 @@ TextBuffer launchErrorText(LaunchError code, int vmMajor, int vmMinor, int requi
     return formatted;
 }
 
+void showMessageBox(HWND owner, const char* text, const char* caption, UINT style)
+{
+    // The owner (the splash) may have closed since its handle was read; the
+    // box must be seen all the same.
+    if (!MessageBoxA(owner, text, caption, style) && owner) MessageBoxA(nullptr, text, caption, style);
+}
+
 void showLaunchError(LaunchError code, int vmMajor, int vmMinor, int requiredMajor, int requiredMinor)
 {
     TextBuffer message = launchErrorText(code, vmMajor, vmMinor, requiredMajor, requiredMinor);
     TextBuffer caption;
     loadResourceString(ErrorCaption, caption);
-    MessageBoxA(activeSplashWindow(), message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+    showMessageBox(activeSplashWindow(), message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
     closeActiveSplashAfter(splashCloseAfterError);
 }

@@ -14,6 +14,9 @@ void formatText(TextBuffer& out, const char* format, ...);
 // VersionTooLow is formatted (running major, minor, required major, minor).
 TextBuffer launchErrorText(LaunchError code, int vmMajor, int vmMinor, int requiredMajor,
                            int requiredMinor, HMODULE module = nullptr);
-// The warning box of a launch failure; the numbers are used for VersionTooLow only.
+// MessageBoxA, shown again without owner when it cannot be shown with `owner`
+// (a window that has closed meanwhile).
+void showMessageBox(HWND owner, const char* text, const char* caption, UINT style);
+// The warning box of a launch failure, owned by the splash window if one shows; the numbers are used for VersionTooLow only.
 void showLaunchError(LaunchError code, int vmMajor = 0, int vmMinor = 0,
                      int requiredMajor = 0, int requiredMinor = 0);
