@@ -75,8 +75,8 @@ TextBuffer launchErrorText(LaunchError code, int vmMajor, int vmMinor, int requi
 void showMessageBox(HWND owner, const char* text, const char* caption, UINT style)
 {
     // The owner (the splash) may have closed since its handle was read; the
-    // box must be seen all the same.
-    if (!MessageBoxA(owner, text, caption, style) && owner) MessageBoxA(nullptr, text, caption, style);
+    // box must be seen all the same. Failure is 0 (Windows) or -1 (Wine).
+    if (MessageBoxA(owner, text, caption, style) <= 0 && owner) MessageBoxA(nullptr, text, caption, style);
 }
 
 void showLaunchError(LaunchError code, int vmMajor, int vmMinor, int requiredMajor, int requiredMinor)
