@@ -35,6 +35,8 @@
 //                          e.g. "sleep 200;splash.get;splash.autoClose -1". A step that leaves an
 //                          exception pending (UnsatisfiedLinkError: not bound) ends the script,
 //                          and main throws it.
+//   STUBJVM_DESTROY_DELAY  milliseconds DestroyJavaVM takes beyond waiting for the threads, as a
+//                          VM's shutdown does (keeps the process a while after a failure).
 // java/lang/Object, Class, String, System and the usual throwables always exist (System unless
 // hidden). -Dkey=value options become system properties (the last of a key wins);
 // java.version and java.vm.version come from the scenario.
@@ -121,6 +123,7 @@
 #define STUBJVM_SYSTEM_VARIABLE "STUBJVM_SYSTEM"
 #define STUBJVM_CLASSES_VARIABLE "STUBJVM_CLASSES"
 #define STUBJVM_SCRIPT_VARIABLE "STUBJVM_SCRIPT"
+#define STUBJVM_DESTROY_DELAY_VARIABLE "STUBJVM_DESTROY_DELAY"
 
 const int stubJvmTrapExitCode = 86;
 

@@ -82,5 +82,6 @@ Scenario readScenario()
     }
     if (readUtf8(L"" STUBJVM_CLASSES_VARIABLE, value)) scenario.classes = readClasses(value);
     if (readUtf8(L"" STUBJVM_SCRIPT_VARIABLE, value)) scenario.script = readScript(value);
+    if (readUtf8(L"" STUBJVM_DESTROY_DELAY_VARIABLE, value)) scenario.destroyDelayMs = std::atoi(value.c_str());
     return scenario;
 }

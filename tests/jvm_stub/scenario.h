@@ -28,6 +28,7 @@ struct Scenario {
     bool getPropertyMissing = false;
     std::vector<DeclaredClass> classes;
     std::vector<ScriptStep> script;
+    int destroyDelayMs = 0;
 };
 
 // Also points the log at the scenario's file, so that problems in the scenario are logged.
