@@ -148,18 +148,29 @@ final class PackTesting {
      * stand-in's record.
      */
     static List<String> launch(Path program, String classes) throws IOException, InterruptedException {
+        Output run = command(program.toAbsolutePath().getParent(), standIn(program, classes, null),
+                             "wine", program.toAbsolutePath().toString());
+        assertEquals(0, run.code, run::text);
+        return standInLog(program);
+    }
+
+    /** The stand-in runtime beside `program` and the environment that configures it. */
+    static Map<String, String> standIn(Path program, String classes, String script) throws IOException {
         Path folder = program.toAbsolutePath().getParent();
         Path runtime = folder.resolve("runtime/bin/client");
         Files.createDirectories(runtime);
         Files.copy(BIN.resolve("stubjvm/jvm.dll"), runtime.resolve("jvm.dll"), java.nio.file.StandardCopyOption.REPLACE_EXISTING);
-        Path log = folder.resolve("stub.log");
-        Files.deleteIfExists(log);
+        Files.deleteIfExists(folder.resolve("stub.log"));
         Map<String, String> environment = new LinkedHashMap<>();
         environment.put("STUBJVM_LOG", "stub.log");
         environment.put("STUBJVM_CLASSES", classes);
-        environment.put("STUBJVM_VM_VERSION", "1.8.0_402");
-        Output run = command(folder, environment, "wine", program.toAbsolutePath().toString());
-        assertEquals(0, run.code, run::text);
+        environment.put("STUBJVM_JAVA_VERSION", "1.8.0_402");
+        if (script != null) environment.put("STUBJVM_SCRIPT", script);
+        return environment;
+    }
+
+    static List<String> standInLog(Path program) throws IOException {
+        Path log = program.toAbsolutePath().getParent().resolve("stub.log");
         return Files.exists(log) ? Files.readAllLines(log, StandardCharsets.UTF_8) : new ArrayList<>();
     }
 
