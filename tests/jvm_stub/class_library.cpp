@@ -1,6 +1,7 @@
 #include "class_library.h"
 
 #include "text_codec.h"
+#include "tray_classes.h"
 #include "vm.h"
 
 namespace {
@@ -96,6 +97,7 @@ void defineClassLibrary(Heap& heap, const Scenario& scenario)
         {"java/lang/NoSuchMethodError", "java/lang/IncompatibleClassChangeError"},
     };
     for (const auto& entry : builtIn) heap.define(entry[0], entry[1]);
+    defineTrayClasses(heap);
     if (!scenario.systemHidden) {
         Class* system = heap.define("java/lang/System", "java/lang/Object");
         if (!scenario.getPropertyMissing)

@@ -33,6 +33,41 @@ void Heap::addStaticMethod(Class* owner, const char* name, const char* signature
     owner->methods.push_back(std::move(method));
 }
 
+void Heap::addMethod(Class* owner, const char* name, const char* signature, MethodBody body)
+{
+    addStaticMethod(owner, name, signature, body);
+    owner->methods.back()->isStatic = false;
+}
+
+void Heap::addField(Class* owner, const char* name, const char* signature)
+{
+    auto field = std::make_unique<Field>();
+    field->owner = owner;
+    field->name = name;
+    field->signature = signature;
+    fields_.insert(field.get());
+    owner->fields.push_back(std::move(field));
+}
+
+Field* Heap::findField(Class* type, const std::string& name, const std::string& signature)
+{
+    for (Class* c = type; c; c = c->super)
+        for (auto& field : c->fields)
+            if (field->name == name && field->signature == signature) return field.get();
+    return nullptr;
+}
+
+Object* Heap::newInstance(Class* type)
+{
+    Object* object = add(type);
+    for (Class* c = type; c; c = c->super)
+        for (auto& field : c->fields) {
+            if (field->signature == "I") object->intFields[field.get()] = 0;
+            else object->objectFields[field.get()] = nullptr;
+        }
+    return object;
+}
+
 Class* Heap::findClass(const std::string& name)
 {
     auto found = classes_.find(name);
@@ -68,6 +103,7 @@ Object* Heap::add(Class* type)
 {
     objects_.push_back(std::make_unique<Object>());
     objects_.back()->type = type;
+    objects_.back()->serial = nextSerial_++;
     return objects_.back().get();
 }
 

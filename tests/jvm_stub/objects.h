@@ -10,6 +10,7 @@
 #include <vector>
 
 struct Class;
+struct Field;
 struct Method;
 struct Thread;
 
@@ -21,9 +22,20 @@ struct Object {
     std::string message;            // throwables, UTF-8
     bool hasMessage = false;
     Class* mirrored = nullptr;      // java/lang/Class: the class this object stands for
+    int serial = 0;                 // names the object in log lines ("#N")
+    std::map<const Field*, jint> intFields;
+    std::map<const Field*, Object*> objectFields;
 };
 
-// Runs a method; `arguments` are JNI references of the calling thread, the result likewise.
+// An instance field; its jfieldID is its address.
+struct Field {
+    Class* owner = nullptr;
+    std::string name;
+    std::string signature;
+};
+
+// Runs a method; `arguments` are JNI references of the calling thread, the result likewise;
+// an instance method gets its receiver first.
 using MethodBody = jvalue (*)(Thread& thread, const Method& method, const jvalue* arguments);
 
 struct Method {
@@ -44,6 +56,7 @@ struct Class {
     Initialization initialization = Initialization::NotYet;
     DeclaredClass declared;  // the scenario's behaviour of an application class
     std::vector<std::unique_ptr<Method>> methods;
+    std::vector<std::unique_ptr<Field>> fields;
 };
 
 // Owns every class and object of the VM; nothing is collected before the library unloads.
@@ -55,6 +68,13 @@ public:
 
     Class* define(const std::string& name, const char* superName);
     void addStaticMethod(Class* owner, const char* name, const char* signature, MethodBody body);
+    void addMethod(Class* owner, const char* name, const char* signature, MethodBody body);
+    void addField(Class* owner, const char* name, const char* signature);
+    // Looks in the class and its superclasses; null when absent.
+    Field* findField(Class* type, const std::string& name, const std::string& signature);
+    bool isField(const Field* field) const { return fields_.count(field) != 0; }
+    // A plain instance with every field zero or null.
+    Object* newInstance(Class* type);
     // Also array classes ("[Ljava/lang/String;") of known classes; null when unknown.
     Class* findClass(const std::string& name);
     // Looks in the class and its superclasses.
@@ -75,4 +95,6 @@ private:
     std::map<std::string, std::unique_ptr<Class>> classes_;
     std::vector<std::unique_ptr<Object>> objects_;
     std::set<const Method*> methods_;
+    std::set<const Field*> fields_;
+    int nextSerial_ = 1;
 };
