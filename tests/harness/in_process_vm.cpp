@@ -16,6 +16,9 @@ InProcessVm::InProcessVm(const std::string& logPath)
 {
     clearStubJvmScenario();
     setStubJvmScenario(STUBJVM_LOG_VARIABLE, logPath);
+    // Declared without a class path, the support classes need no archive.
+    setStubJvmScenario(STUBJVM_CLASSES_VARIABLE,
+                       "com.kestovan.nuv.SystemTray;com.kestovan.nuv.SystemTrayMenu;com.kestovan.nuv.SystemTrayCallback");
     module_ = LoadLibraryA(stubJvmPath().c_str());
     if (!module_) return;
     using Create = jint(JNICALL*)(JavaVM**, void**, void*);

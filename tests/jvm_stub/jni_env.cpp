@@ -86,20 +86,14 @@ Method* staticMethod(const JniCall& call, jclass clazz, jmethodID methodId, char
     return method;
 }
 
-jvalue invokeStatic(const JniCall& call, jclass clazz, jmethodID methodId, char expectedReturn, va_list arguments)
+jvalue invokeStatic(JniCall& call, jclass clazz, jmethodID methodId, char expectedReturn, va_list arguments)
 {
     Method* method = staticMethod(call, clazz, methodId, expectedReturn);
     if (!method) return jvalue{};
     std::vector<jvalue> values = readArguments(method->signature, arguments);
+    // The body takes the lock itself where it needs it: Java code may run long.
+    call.unlock();
     return method->body(*call.thread(), *method, values.data());
-}
-
-// The scenario's class that `type` is or holds as array element; null for the library's classes.
-const Class* applicationClass(const Class& type)
-{
-    const Class* base = &type;
-    while (base->element) base = base->element;
-    return base->declared.name.empty() ? nullptr : base;
 }
 
 jclass JNICALL findClass(JNIEnv* env, const char* name)
@@ -112,14 +106,9 @@ jclass JNICALL findClass(JNIEnv* env, const char* name)
     }
     std::u16string decoded;
     if (!decodeModifiedUtf8(name, decoded)) call.violation("name is not modified UTF-8");
-    Class* found = vm().heap.findClass(toUtf8(decoded));
-    const Class* own = found ? applicationClass(*found) : nullptr;
     std::string supplier;
-    if (own && vm().classPath) {
-        const std::string* entry = vm().classPath->entryHolding(own->name);
-        if (entry) supplier = " from " + logText(fromUtf8(*entry));
-        else found = nullptr;
-    }
+    Class* found = loadClass(toUtf8(decoded), supplier);
+    if (!supplier.empty()) supplier = " from " + logText(fromUtf8(supplier));
     logLine(std::string("FindClass ") + (found ? "found " : "missing ") + logText(decoded) + supplier);
     if (!found) {
         throwNew(*call.thread(), "java/lang/NoClassDefFoundError", toUtf8(decoded));
@@ -147,6 +136,65 @@ jmethodID JNICALL getStaticMethodId(JNIEnv* env, jclass clazz, const char* name,
     }
     logLine(std::string("GetStaticMethodID ") + outcome + " " + type->name + " " + name + " " + signature);
     return reinterpret_cast<jmethodID>(method);
+}
+
+jmethodID JNICALL getMethodId(JNIEnv* env, jclass clazz, const char* name, const char* signature)
+{
+    JniCall call(env, "GetMethodID");
+    if (!call.thread()) return nullptr;
+    Class* type = call.requiredClass(clazz);
+    if (!type) return nullptr;
+    if (!name || !signature) {
+        call.violation("null name or signature");
+        return nullptr;
+    }
+    const char* outcome = "init-failed";
+    Method* method = nullptr;
+    if (initializeClass(*call.thread(), *type)) {
+        method = vm().heap.findMethod(type, name, signature, false);
+        outcome = method ? "found" : "missing";
+        if (!method) throwNew(*call.thread(), "java/lang/NoSuchMethodError", name);
+    }
+    logLine(std::string("GetMethodID ") + outcome + " " + type->name + " " + name + " " + signature);
+    return reinterpret_cast<jmethodID>(method);
+}
+
+// The stand-in's constructors do nothing beyond making the object.
+jobject constructObject(const JniCall& call, jclass clazz, jmethodID methodId, va_list arguments)
+{
+    Class* type = call.requiredClass(clazz);
+    auto* method = reinterpret_cast<Method*>(methodId);
+    if (!type) return nullptr;
+    if (!vm().heap.isMethod(method)) {
+        call.violation("unknown method ID");
+        return nullptr;
+    }
+    if (method->name != "<init>" || method->owner != type || type->element) {
+        call.violation(method->owner->name + "." + method->name + method->signature + " is not a constructor of " +
+                       type->name);
+        return nullptr;
+    }
+    readArguments(method->signature, arguments);
+    Object* object = vm().heap.newObject(type);
+    logLine("NewObject " + type->name + " object=" + std::to_string(object->serial));
+    return call.newLocal(object);
+}
+
+jobject JNICALL newObject(JNIEnv* env, jclass clazz, jmethodID methodId, ...)
+{
+    JniCall call(env, "NewObject");
+    if (!call.thread()) return nullptr;
+    va_list arguments;
+    va_start(arguments, methodId);
+    jobject object = constructObject(call, clazz, methodId, arguments);
+    va_end(arguments);
+    return object;
+}
+
+jobject JNICALL newObjectV(JNIEnv* env, jclass clazz, jmethodID methodId, va_list arguments)
+{
+    JniCall call(env, "NewObjectV");
+    return call.thread() ? constructObject(call, clazz, methodId, arguments) : nullptr;
 }
 
 jobject JNICALL callStaticObjectMethodV(JNIEnv* env, jclass clazz, jmethodID methodId, va_list arguments)
@@ -395,25 +443,6 @@ jobject JNICALL getObjectField(JNIEnv* env, jobject reference, jfieldID fieldId)
     return field ? call.newLocal(object->objectFields[field]) : nullptr;
 }
 
-jmethodID JNICALL getMethodId(JNIEnv* env, jclass clazz, const char* name, const char* signature)
-{
-    JniCall call(env, "GetMethodID");
-    if (!call.thread()) return nullptr;
-    Class* type = call.requiredClass(clazz);
-    if (!type) return nullptr;
-    if (!name || !signature) {
-        call.violation("null name or signature");
-        return nullptr;
-    }
-    Method* method = nullptr;
-    if (initializeClass(*call.thread(), *type)) {
-        method = vm().heap.findMethod(type, name, signature, false);
-        if (!method) throwNew(*call.thread(), "java/lang/NoSuchMethodError", name);
-    }
-    logLine(std::string("GetMethodID ") + (method ? "found " : "missing ") + type->name + " " + name + " " + signature);
-    return reinterpret_cast<jmethodID>(method);
-}
-
 jvalue invokeInstance(const JniCall& call, jobject receiver, jmethodID methodId, char expectedReturn, va_list arguments)
 {
     Object* object = call.requiredObject(receiver);
@@ -426,6 +455,10 @@ jvalue invokeInstance(const JniCall& call, jobject receiver, jmethodID methodId,
     std::string described = method->owner->name + "." + method->name + method->signature;
     if (method->isStatic || returnKind(method->signature) != expectedReturn) {
         call.violation(described + " called through the wrong Call function");
+        return jvalue{};
+    }
+    if (!method->body) {
+        call.violation(described + " is native: the stand-in calls natives only from scripts");
         return jvalue{};
     }
     if (!vm().heap.isInstance(object, method->owner)) {
@@ -458,6 +491,9 @@ JNINativeInterface_ buildTable()
     fillWithTraps(table, std::make_integer_sequence<int, slotCount>());
     table.FindClass = findClass;
     table.GetStaticMethodID = getStaticMethodId;
+    table.GetMethodID = getMethodId;
+    table.NewObject = newObject;
+    table.NewObjectV = newObjectV;
     table.CallStaticObjectMethodV = callStaticObjectMethodV;
     table.CallStaticVoidMethodV = callStaticVoidMethodV;
     table.NewStringUTF = newStringUtf;
@@ -482,7 +518,6 @@ JNINativeInterface_ buildTable()
     table.GetIntField = getIntField;
     table.SetIntField = setIntField;
     table.GetObjectField = getObjectField;
-    table.GetMethodID = getMethodId;
     table.CallBooleanMethodV = callBooleanMethodV;
     table.CallVoidMethodV = callVoidMethodV;
     return table;

@@ -21,22 +21,16 @@ Class* Heap::define(const std::string& name, const char* superName)
     return result;
 }
 
-void Heap::addStaticMethod(Class* owner, const char* name, const char* signature, MethodBody body)
+void Heap::addMethod(Class* owner, const char* name, const char* signature, bool isStatic, MethodBody body)
 {
     auto method = std::make_unique<Method>();
     method->owner = owner;
     method->name = name;
     method->signature = signature;
-    method->isStatic = true;
+    method->isStatic = isStatic;
     method->body = body;
     methods_.insert(method.get());
     owner->methods.push_back(std::move(method));
-}
-
-void Heap::addMethod(Class* owner, const char* name, const char* signature, MethodBody body)
-{
-    addStaticMethod(owner, name, signature, body);
-    owner->methods.back()->isStatic = false;
 }
 
 void Heap::addField(Class* owner, const char* name, const char* signature)
@@ -57,7 +51,7 @@ Field* Heap::findField(Class* type, const std::string& name, const std::string& 
     return nullptr;
 }
 
-Object* Heap::newInstance(Class* type)
+Object* Heap::newObject(Class* type)
 {
     Object* object = add(type);
     for (Class* c = type; c; c = c->super)
@@ -103,7 +97,7 @@ Object* Heap::add(Class* type)
 {
     objects_.push_back(std::make_unique<Object>());
     objects_.back()->type = type;
-    objects_.back()->serial = nextSerial_++;
+    objects_.back()->serial = ++objectCount_;
     return objects_.back().get();
 }
 

@@ -22,7 +22,7 @@ struct Object {
     std::string message;            // throwables, UTF-8
     bool hasMessage = false;
     Class* mirrored = nullptr;      // java/lang/Class: the class this object stands for
-    int serial = 0;                 // names the object in log lines ("#N")
+    int serial = 0;                 // counts the heap's objects from 1; names an object in the log
     std::map<const Field*, jint> intFields;
     std::map<const Field*, Object*> objectFields;
 };
@@ -34,8 +34,7 @@ struct Field {
     std::string signature;
 };
 
-// Runs a method; `arguments` are JNI references of the calling thread, the result likewise;
-// an instance method gets its receiver first.
+// Runs a method; `arguments` are JNI references of the calling thread, the result likewise.
 using MethodBody = jvalue (*)(Thread& thread, const Method& method, const jvalue* arguments);
 
 struct Method {
@@ -43,7 +42,8 @@ struct Method {
     std::string name;
     std::string signature;
     bool isStatic = false;
-    MethodBody body = nullptr;
+    MethodBody body = nullptr;  // null for a native method
+    void* native = nullptr;     // a native method's function, once bound
 };
 
 enum class Initialization { NotYet, Done, Failed };
@@ -55,6 +55,8 @@ struct Class {
     Object mirror;             // what a jclass refers to
     Initialization initialization = Initialization::NotYet;
     DeclaredClass declared;  // the scenario's behaviour of an application class
+    // Runs on initialisation; false with an exception pending when it failed.
+    bool (*staticInitializer)(Thread& thread) = nullptr;
     std::vector<std::unique_ptr<Method>> methods;
     std::vector<std::unique_ptr<Field>> fields;
 };
@@ -67,20 +69,20 @@ public:
     Heap& operator=(const Heap&) = delete;
 
     Class* define(const std::string& name, const char* superName);
-    void addStaticMethod(Class* owner, const char* name, const char* signature, MethodBody body);
-    void addMethod(Class* owner, const char* name, const char* signature, MethodBody body);
-    void addField(Class* owner, const char* name, const char* signature);
-    // Looks in the class and its superclasses; null when absent.
-    Field* findField(Class* type, const std::string& name, const std::string& signature);
-    bool isField(const Field* field) const { return fields_.count(field) != 0; }
-    // A plain instance with every field zero or null.
-    Object* newInstance(Class* type);
+    // A null body declares a native method.
+    void addMethod(Class* owner, const char* name, const char* signature, bool isStatic, MethodBody body);
     // Also array classes ("[Ljava/lang/String;") of known classes; null when unknown.
     Class* findClass(const std::string& name);
     // Looks in the class and its superclasses.
     Method* findMethod(Class* type, const std::string& name, const std::string& signature, bool isStatic);
     bool isMethod(const Method* method) const { return methods_.count(method) != 0; }
+    void addField(Class* owner, const char* name, const char* signature);
+    // Looks in the class and its superclasses; null when absent.
+    Field* findField(Class* type, const std::string& name, const std::string& signature);
+    bool isField(const Field* field) const { return fields_.count(field) != 0; }
 
+    // Every field zero or null.
+    Object* newObject(Class* type);
     Object* newString(const std::u16string& chars);
     Object* newArray(Class* element, int length);
     Object* newThrowable(const char* className, const std::string& message, bool hasMessage);
@@ -96,5 +98,5 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;
     std::set<const Method*> methods_;
     std::set<const Field*> fields_;
-    int nextSerial_ = 1;
+    int objectCount_ = 0;
 };

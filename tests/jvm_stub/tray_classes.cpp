@@ -30,7 +30,7 @@ jvalue recordMouseClick(Thread& thread, const Method&, const jvalue* arguments)
         !resolveArgument(thread, arguments[1].l, "OnMouseClick", tray))
         return jvalue{};
     Class* trayClass = vm().heap.findClass("com/kestovan/nuv/SystemTray");
-    if (tray && !vm().heap.isInstance(tray, trayClass))
+    if (tray && (!trayClass || !vm().heap.isInstance(tray, trayClass)))
         reportViolation("OnMouseClick: argument is an object of " + tray->type->name);
     logLine("OnMouseClick callback=" + describe(self) + " tray=" + describe(tray) +
             " message=" + std::to_string(arguments[2].i) + " thread=" + thread.name);
@@ -59,22 +59,15 @@ void defineTrayClasses(Heap& heap)
 {
     heap.define("java/lang/NoSuchFieldError", "java/lang/IncompatibleClassChangeError");
     Class* set = heap.define("java/util/HashSet", "java/lang/Object");
-    heap.addMethod(set, "add", "(Ljava/lang/Object;)Z", hashSetAdd);
-
-    Class* tray = heap.define("com/kestovan/nuv/SystemTray", "java/lang/Object");
-    heap.addField(tray, "h", "I");
-    Class* menu = heap.define("com/kestovan/nuv/SystemTrayMenu", "java/lang/Object");
-    heap.addField(menu, "h", "I");
-    heap.addField(menu, "popups", "Ljava/util/HashSet;");
-    heap.define("com/kestovan/nuv/SystemTrayCallback", "java/lang/Object");
+    heap.addMethod(set, "add", "(Ljava/lang/Object;)Z", false, hashSetAdd);
 
     const char mouseSignature[] = "(Lcom/kestovan/nuv/SystemTray;I)V";
     Class* recording = heap.define("nuvtest/RecordingCallback", "java/lang/Object");
-    heap.addMethod(recording, "OnMouseClick", mouseSignature, recordMouseClick);
-    heap.addMethod(recording, "OnMenuCommand", "(I)V", recordMenuCommand);
+    heap.addMethod(recording, "OnMouseClick", mouseSignature, false, recordMouseClick);
+    heap.addMethod(recording, "OnMenuCommand", "(I)V", false, recordMenuCommand);
     Class* throwing = heap.define("nuvtest/ThrowingCallback", "java/lang/Object");
-    heap.addMethod(throwing, "OnMouseClick", mouseSignature, throwFromCallback);
-    heap.addMethod(throwing, "OnMenuCommand", "(I)V", throwFromCallback);
+    heap.addMethod(throwing, "OnMouseClick", mouseSignature, false, throwFromCallback);
+    heap.addMethod(throwing, "OnMenuCommand", "(I)V", false, throwFromCallback);
     // An object without the callback methods, and classes without the fields the natives need.
     heap.define("nuvtest/Plain", "java/lang/Object");
     Class* wrongHandle = heap.define("nuvtest/LongHandle", "java/lang/Object");
@@ -85,10 +78,10 @@ Object* constructObject(const std::string& className)
 {
     Class* type = vm().heap.findClass(className);
     if (!type || type->element || className == "com/kestovan/nuv/SystemTrayCallback") return nullptr;
-    Object* object = vm().heap.newInstance(type);
+    Object* object = vm().heap.newObject(type);
     if (className == "com/kestovan/nuv/SystemTrayMenu") {
         Field* popups = vm().heap.findField(type, "popups", "Ljava/util/HashSet;");
-        object->objectFields[popups] = vm().heap.newInstance(vm().heap.findClass("java/util/HashSet"));
+        if (popups) object->objectFields[popups] = vm().heap.newObject(vm().heap.findClass("java/util/HashSet"));
     }
     return object;
 }
