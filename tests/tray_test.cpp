@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -483,6 +486,109 @@ TEST_F(TrayTest, AChosenMenuItemReachesOnMenuCommand)
     driver.setCallback(nullptr);
     driver.finalizeMenu(menu);
     driver.release(menu);
+    driver.release(callback);
+}
+
+}  // namespace
+
+namespace {
+
+// Every kind of native from 8 threads at once while the tray thread calls back into Java.
+TEST_F(TrayTest, ManyThreadsAtOnceLeaveNoFaultNoHandleAndNoViolation)
+{
+    const int threadCount = 8;
+    const int rounds = 10000;
+    DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    jobject callback = driver.newPlain("nuvtest/RecordingCallback");
+    std::atomic<int> nextRound{0};
+    std::atomic<bool> working{true};
+    std::mutex seenMutex;
+    std::vector<HICON> icons;
+    std::vector<HMENU> menus;
+    std::vector<UINT> ids;
+
+    auto worker = [&] {
+        JNIEnv* env = nullptr;
+        ASSERT_EQ(s.vm.vm()->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr), JNI_OK);
+        TrayDriver local(s.vm, env);
+        std::vector<HICON> myIcons;
+        std::vector<HMENU> myMenus;
+        std::vector<UINT> myIds;
+        for (int round; (round = nextRound++) < rounds;) {
+            jobject tray = local.newTray(1 + round % 2, "stress", round % 3 ? "balloon" : nullptr, "title", 1);
+            auto* record = pointerFromField<TrayIcon*>(local.handle(tray));
+            myIds.push_back(record->data.uID);
+            local.show(tray);
+            local.change(tray, 2 - round % 2, "changed", nullptr, nullptr, -1);
+            myIcons.push_back(record->data.hIcon);
+            local.hide(tray);
+            if (round % 4 == 0) local.show(tray);  // left shown: finalize takes it away
+            local.finalizeTray(tray);
+            local.release(tray);
+            if (round % 5 == 0) {
+                jobject menu = local.newMenu();
+                jobject submenu = local.newMenu();
+                local.append(submenu, "inner", 1);
+                local.append(menu, "item", round % 1001);
+                local.appendSeparator(menu);
+                local.appendSubmenu(menu, "more", submenu);
+                myMenus.push_back(pointerFromField<HMENU>(local.handle(menu)));
+                myMenus.push_back(pointerFromField<HMENU>(local.handle(submenu)));
+                local.finalizeMenu(round % 2 ? menu : submenu);
+                local.finalizeMenu(round % 2 ? submenu : menu);
+                local.release(menu);
+                local.release(submenu);
+            }
+            if (round % 50 == 0) local.setCallback(round % 100 ? nullptr : callback);
+        }
+        s.vm.vm()->DetachCurrentThread();
+        std::lock_guard<std::mutex> lock(seenMutex);
+        icons.insert(icons.end(), myIcons.begin(), myIcons.end());
+        menus.insert(menus.end(), myMenus.begin(), myMenus.end());
+        ids.insert(ids.end(), myIds.begin(), myIds.end());
+    };
+    // Notifications for live, hidden and finalized icons, and menu commands, all the while.
+    std::thread poster([&] {
+        for (unsigned i = 0; working; ++i) {
+            PostMessageA(s.trayWindow, 1124, 1 + i % (nextRound + 8), 512 + i % 10);
+            PostMessageA(s.trayWindow, WM_COMMAND, 50000 + i % 1001, 0);
+            Sleep(1);
+        }
+    });
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threadCount; ++i) workers.emplace_back(worker);
+    for (std::thread& thread : workers) thread.join();
+    working = false;
+    poster.join();
+    driver.setCallback(nullptr);
+
+    EXPECT_EQ(ids.size(), static_cast<size_t>(rounds));
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "an icon id was given twice";
+    for (HICON icon : icons) {
+        ICONINFO info;
+        ASSERT_FALSE(GetIconInfo(icon, &info)) << "an icon was not destroyed";
+    }
+    for (HMENU menu : menus) ASSERT_FALSE(IsMenu(menu)) << "a menu was not destroyed";
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore);
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
+
+    // Each icon was added and deleted as often as it was shown, and its adds and deletes alternate.
+    std::map<UINT, std::vector<DWORD>> calls;
+    for (const ShellNotification& seen : s.observer.notifications()) calls[seen.id].push_back(seen.message);
+    size_t adds = 0;
+    for (auto& entry : calls) {
+        DWORD expected = NIM_ADD;
+        for (DWORD message : entry.second) {
+            if (message == static_cast<DWORD>(NIM_MODIFY)) continue;
+            ASSERT_EQ(message, expected) << "icon " << entry.first;
+            if (message == static_cast<DWORD>(NIM_ADD)) ++adds;
+            expected = expected == static_cast<DWORD>(NIM_ADD) ? NIM_DELETE : NIM_ADD;
+        }
+        EXPECT_EQ(expected, static_cast<DWORD>(NIM_ADD)) << "icon " << entry.first << " left in the tray";
+    }
+    EXPECT_EQ(adds, static_cast<size_t>(rounds + rounds / 4));
     driver.release(callback);
 }
 
