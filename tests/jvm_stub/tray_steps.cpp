@@ -6,6 +6,8 @@
 #include "text_codec.h"
 #include "vm.h"
 
+#include <windows.h>
+
 #include <functional>
 
 namespace {
@@ -178,6 +180,12 @@ void finalizeMenu(Thread& thread, const std::vector<std::string>& words, ScriptS
     callOn(thread, state, menuClass, words[0], "finalize", "()V");
 }
 
+// cursor X Y: moves the mouse, so that a menu pops up where a user would have clicked.
+void moveCursor(Thread&, const std::vector<std::string>& words, ScriptState&)
+{
+    SetCursorPos(integerWord(words[0]), integerWord(words[1]));
+}
+
 const StepKind kinds[] = {
     {"tray.new", 6, newTray},
     {"tray.show", 1, showTray},
@@ -191,6 +199,7 @@ const StepKind kinds[] = {
     {"menu.separator", 1, appendSeparator},
     {"menu.popup", 1, popupMenu},
     {"menu.finalize", 1, finalizeMenu},
+    {"cursor", 2, moveCursor},
 };
 
 }  // namespace
