@@ -59,7 +59,9 @@ TEST(TrayLaunch, IconsMenusAndCallbacksWorkInTheLauncherAndShutdownRemovesTheIco
     EXPECT_EQ(added[1].info, L"a balloon");
     EXPECT_EQ(added[1].infoTitle, L"its title");
     HWND trayWindow = added[0].window;
-    ASSERT_EQ(trayWindow, findTrayWindow());
+    DWORD owner = 0;
+    GetWindowThreadProcessId(trayWindow, &owner);
+    ASSERT_EQ(trayWindow, findTrayWindow(owner)) << "the icons name the launcher's tray window";
 
     // A right click on the first icon, then a menu command, as the shell and the menu send them.
     PostMessageA(trayWindow, 1124, 1, 517);

@@ -69,7 +69,9 @@ TEST(TrayRealVm, IconsAMenuAndCallbacksWorkFromJava)
     EXPECT_EQ(calls[3].message, static_cast<DWORD>(NIM_DELETE));
     EXPECT_EQ(calls[3].id, 2u);
     HWND trayWindow = calls[0].window;
-    ASSERT_EQ(trayWindow, findTrayWindow());
+    DWORD owner = 0;
+    GetWindowThreadProcessId(trayWindow, &owner);
+    ASSERT_EQ(trayWindow, findTrayWindow(owner)) << "the icons name the launcher's tray window";
 
     // A mouse move, then a right click whose callback pops the menu up on the tray thread;
     // the user picks "Open" with the keyboard.

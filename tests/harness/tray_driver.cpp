@@ -87,7 +87,15 @@ jobject TrayDriver::popups(jobject menu) const
     return global(env_->GetObjectField(menu, field));
 }
 
-HWND findTrayWindow() { return FindWindowA("DEVEZAZODE", "DEVEZAZODE"); }
+HWND findTrayWindow(DWORD processId)
+{
+    for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, "DEVEZAZODE", "DEVEZAZODE"));) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId) return window;
+    }
+    return nullptr;
+}
 
 bool waitForLogLine(const std::string& logPath, const std::string& prefix, DWORD milliseconds)
 {

@@ -44,7 +44,7 @@ private:
     JNIEnv* env_;
 };
 
-// The hidden window of the tray thread.
-HWND findTrayWindow();
+// The hidden tray window of a process (other launchers may run beside the test), or null.
+HWND findTrayWindow(DWORD processId = GetCurrentProcessId());
 // Waits until the log has a line starting with `prefix`, up to `milliseconds`.
 bool waitForLogLine(const std::string& logPath, const std::string& prefix, DWORD milliseconds = 10000);
