@@ -75,8 +75,19 @@ protected:
 
 TEST_F(TrayTest, TheFirstTwoIconsGetIdsOneAndTwoWhateverTheOrderOfShowing)
 {
+    // Before the first icon the tray knows no VM: a chosen menu item reaches nothing.
+    jobject callback = driver.newPlain("nuvtest/RecordingCallback");
+    driver.setCallback(callback);
+    PostMessageA(s.trayWindow, WM_COMMAND, 50005, 0);
+    Sleep(300);
+    EXPECT_EQ(countLines("OnMenuCommand "), 0u);
+
     jobject first = driver.newTray(1, "first");
     jobject second = driver.newTray(1, "second");
+    PostMessageA(s.trayWindow, WM_COMMAND, 50006, 0);
+    callbackLine("OnMenuCommand callback=" + serialOf(callback) + " id=6 ");
+    driver.setCallback(nullptr);
+    driver.release(callback);
     driver.show(second);
     driver.show(first);
     auto all = s.observer.notifications();
