@@ -45,11 +45,14 @@ TEST(TrayLaunch, IconsMenusAndCallbacksWorkInTheLauncherAndShutdownRemovesTheIco
                            "tray.new balloon 1 second a_balloon its_title 1;"
                            "tray.show plain;tray.show balloon;"
                            "menu.new menu;menu.append menu Open 7;menu.separator menu;"
-                           "tick;sleep 3000"},
+                           "tray.new gone 2 third null null 0;tray.show gone;tray.change gone 0 changed null null -1;"
+                           "tray.hide gone;tray.finalize gone;"
+                           "menu.new sub;menu.append sub Inner 1;menu.submenu menu More sub;menu.finalize sub;"
+                           "sleep 3000"},
     };
     auto run = std::async(std::launch::async, [&] { return runProcess(folder + "app.exe", options); });
 
-    ASSERT_TRUE(observer.waitForCount(2, 20000)) << "the icons did not reach the shell";
+    ASSERT_TRUE(observer.waitForCount(5, 20000)) << "the icons did not reach the shell";
     auto added = observer.notifications();
     EXPECT_EQ(added[0].message, static_cast<DWORD>(NIM_ADD));
     EXPECT_EQ(added[0].id, 1u);
@@ -80,13 +83,19 @@ TEST(TrayLaunch, IconsMenusAndCallbacksWorkInTheLauncherAndShutdownRemovesTheIco
     EXPECT_TRUE(logHasLine(lines, "destroy leaked-local-refs=0 global-refs=3 pinned-strings=0"))
         << "the callback and the two shown icons stay pinned until the end";
 
+    auto third = observer.forIcon(trayWindow, 3);
+    ASSERT_EQ(third.size(), 3u);
+    EXPECT_EQ(third[1].message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(third[1].tip, L"changed");
+    EXPECT_EQ(third[2].message, static_cast<DWORD>(NIM_DELETE));
+
     // After the VM the launcher took the icons the application left shown out of the tray.
     auto all = observer.notifications();
-    ASSERT_EQ(all.size(), 4u);
-    EXPECT_EQ(all[2].message, static_cast<DWORD>(NIM_DELETE));
-    EXPECT_EQ(all[2].id, 2u);
-    EXPECT_EQ(all[3].message, static_cast<DWORD>(NIM_DELETE));
-    EXPECT_EQ(all[3].id, 1u);
+    ASSERT_EQ(all.size(), 7u);
+    EXPECT_EQ(all[5].message, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_EQ(all[5].id, 2u);
+    EXPECT_EQ(all[6].message, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_EQ(all[6].id, 1u);
 }
 
 }  // namespace
