@@ -148,7 +148,8 @@ const int stubJvmTrapExitCode = 86;
 // Java constructor leaves it before its native init, e.g. a SystemTrayMenu with its empty popups
 // set), "stubjvm_objectSerial" (the N of "#N") and "stubjvm_setContains" (see in_process_vm.h).
 // Built in besides the scenario's classes: java.util.HashSet (add), nuvtest.RecordingCallback,
-// nuvtest.ThrowingCallback, nuvtest.Plain (no members) and nuvtest.LongHandle (a long field h).
+// nuvtest.ThrowingCallback, nuvtest.Plain (no members), nuvtest.LongHandle (a long field h) and
+// nuvtest.IntHandle (an int field h).
 extern "C" {
 // Live local references of the calling thread.
 typedef int (*StubJvmLocalRefCount)();

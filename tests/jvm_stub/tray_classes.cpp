@@ -72,6 +72,8 @@ void defineTrayClasses(Heap& heap)
     heap.define("nuvtest/Plain", "java/lang/Object");
     Class* wrongHandle = heap.define("nuvtest/LongHandle", "java/lang/Object");
     heap.addField(wrongHandle, "h", "J");
+    Class* intHandle = heap.define("nuvtest/IntHandle", "java/lang/Object");
+    heap.addField(intHandle, "h", "I");
 }
 
 Object* constructObject(const std::string& className)
