@@ -36,3 +36,16 @@ foreach(test_file ${nuvpack_tests})
       --class-path ${nuvpack_test_classes}:${nuvpack_jar}
       --select-class com.kestovan.nuv.pack.${test_class})
 endforeach()
+
+# A program packed by nuvpack as part of the build, as an application's build would pack it;
+# tests/packed_tray_test.cpp starts it.
+set(packed_tray ${CMAKE_BINARY_DIR}/bin/packed/tray.exe)
+add_custom_command(OUTPUT ${packed_tray}
+  COMMAND ${Java_JAVA_EXECUTABLE} -jar ${nuvpack_jar} build
+          --jar ${CMAKE_BINARY_DIR}/java-apps/demo.jar --main-class demo.Hello
+          --jvmdll runtime\\bin\\client\\jvm.dll --tray-icon 7=${CMAKE_SOURCE_DIR}/res/nuv.ico -o ${packed_tray}
+  DEPENDS ${nuvpack_jar} ${CMAKE_BINARY_DIR}/java-apps/demo.jar ${CMAKE_SOURCE_DIR}/res/nuv.ico
+  VERBATIM)
+add_custom_target(packed_programs DEPENDS ${packed_tray})
+add_dependencies(packed_programs nuvpack java_test_apps)
+add_dependencies(packed_tray_test packed_programs)

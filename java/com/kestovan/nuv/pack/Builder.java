@@ -205,11 +205,9 @@ final class Builder {
                 + entry + " (give --no-check if it comes from the class path at run time)");
     }
 
-    /** A new file in the output's folder, renamed to the output once complete. */
+    /** A new file in the output's folder (made when missing), renamed to the output once complete. */
     private Path temporaryBeside(Path target) throws IOException, PackException {
-        Path folder = target.getParent();
-        if (!Files.isDirectory(folder))
-            throw new PackException("-o " + options.output + ": the folder " + folder + " does not exist");
+        Path folder = Files.createDirectories(target.getParent());
         String prefix = "." + target.getFileName() + ".";
         // A temporary file is private to its owner; the program is an ordinary file (less the umask).
         if (!folder.getFileSystem().supportedFileAttributeViews().contains("posix"))

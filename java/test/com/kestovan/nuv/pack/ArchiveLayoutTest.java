@@ -107,7 +107,7 @@ class ArchiveLayoutTest {
 
     @Test
     void oneSummaryLineAndProgressOnlyForLargeArchives() throws Exception {
-        Path exe = folder.resolve("app.exe");
+        Path exe = folder.resolve("dist/windows/app.exe");
         Run small = nuvpack("build", "--jar", app(), "--launcher", LAUNCHER, "-o", exe).ok();
         int supportClasses = Builder.supportClasses(new LinkedHashMap<>()).size();
         assertEquals("nuvpack: wrote " + exe + ": " + Files.size(exe) + " bytes, " + (5 + supportClasses)
