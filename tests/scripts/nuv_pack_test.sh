@@ -4,6 +4,7 @@
 #   nuv_pack_test.sh realvm BUILD         it starts on the real VM (NUV_REAL_JVM) and prints its arguments
 #   nuv_pack_test.sh realvm-signed BUILD  the same after Authenticode signing with a certificate made here
 #   nuv_pack_test.sh realvm-support BUILD an application without the support classes loads the ones nuvpack added
+#                                         and finds the splash packed with it
 set -euo pipefail
 mode=$1 build=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -24,7 +25,13 @@ if [ "$mode" = realvm-support ]; then
   grep -v '^mainclass' "$config" >> "$config.main" || true
   mv "$config.main" "$config"
 fi
-java -jar "$build/nuvpack.jar" build --jar "$build/java-apps/$app.jar" --config "$config" -o "$work/app.exe"
+splash=()
+if [ "$mode" = realvm-support ]; then
+  # An 8 x 8 24-bit bitmap file.
+  python3 -c 'import struct,sys; rows=(b"\x40\x80\xc0"*8)*8; sys.stdout.buffer.write(b"BM"+struct.pack("<IHHI",54+len(rows),0,0,54)+struct.pack("<IiiHHIIiiII",40,8,8,1,24,0,len(rows),2835,2835,0,0)+rows)' > "$work/splash.bmp"
+  splash=(--splash "$work/splash.bmp")
+fi
+java -jar "$build/nuvpack.jar" build --jar "$build/java-apps/$app.jar" --config "$config" "${splash[@]}" -o "$work/app.exe"
 if [ "$mode" = realvm-signed ]; then
   (cd "$work" &&
    openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 2 -subj "/CN=nuv test signer" 2>/dev/null &&
@@ -52,6 +59,7 @@ realvm-support)
   (cd "$work" && wine app.exe > output.txt 2>&1)
   cat "$work/output.txt"
   grep -qx 'support class com.kestovan.nuv.SplashScreen initialised' <(tr -d '\r' < "$work/output.txt")
+  grep -qx 'splash shown' <(tr -d '\r' < "$work/output.txt")
   ;;
 esac
 echo "nuv-pack $mode: ok"
