@@ -38,7 +38,7 @@ foreach(test_file ${nuvpack_tests})
 endforeach()
 
 # A program packed by nuvpack as part of the build, as an application's build would pack it;
-# tests/packed_tray_test.cpp starts it.
+# tests/tray_packed_test.cpp starts it.
 set(packed_tray ${CMAKE_BINARY_DIR}/bin/packed/tray.exe)
 add_custom_command(OUTPUT ${packed_tray}
   COMMAND ${Java_JAVA_EXECUTABLE} -jar ${nuvpack_jar} build
@@ -48,4 +48,6 @@ add_custom_command(OUTPUT ${packed_tray}
   VERBATIM)
 add_custom_target(packed_programs DEPENDS ${packed_tray})
 add_dependencies(packed_programs nuvpack java_test_apps)
-add_dependencies(packed_tray_test packed_programs)
+add_dependencies(tray_packed_test packed_programs)
+# It reads the splash off the screen, where the splash tests put theirs (tests/CMakeLists.txt).
+set_tests_properties(nuvpack_PackedProgramTest PROPERTIES RESOURCE_LOCK screen)

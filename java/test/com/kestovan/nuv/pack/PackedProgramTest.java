@@ -35,22 +35,17 @@ class PackedProgramTest {
         start.environment().putIfAbsent("WINEDEBUG", "-all");
         Process program = start.start();
         try {
-            // Wine may take a few seconds to start its first window; the script keeps the VM up meanwhile.
+            // Wine may take a few seconds to start its first window, and other tests' windows may
+            // pass over it: the script keeps the VM up while screenshots are taken until one shows it.
             BufferedImage screen = null;
-            int left = (SCREEN_WIDTH - 200) / 2, top = (SCREEN_HEIGHT - 120) / 2;
             for (long end = System.currentTimeMillis() + 7000; System.currentTimeMillis() < end; Thread.sleep(250)) {
                 Output shot = command(folder, new java.util.LinkedHashMap<>(), "import", "-window", "root", "screen.png");
                 assertEquals(0, shot.code, shot::text);
                 screen = ImageIO.read(folder.resolve("screen.png").toFile());
-                if ((screen.getRGB(left + 1, top + 1) & 0xFFFFFF) == TOP) break;
+                if (showsSplash(screen)) break;
             }
             assertEquals(SCREEN_WIDTH, screen.getWidth());
-            // Inside the window, just within its edges: the picture, the right way up.
-            assertEquals(TOP, screen.getRGB(left + 1, top + 1) & 0xFFFFFF, "top left");
-            assertEquals(TOP, screen.getRGB(left + 198, top + 38) & 0xFFFFFF, "top right");
-            assertEquals(BOTTOM, screen.getRGB(left + 1, top + 118) & 0xFFFFFF, "bottom left");
-            assertEquals(BOTTOM, screen.getRGB(left + 198, top + 41) & 0xFFFFFF, "bottom right");
-            assertNotEquals(TOP, screen.getRGB(left - 2, top + 1) & 0xFFFFFF, "outside the window");
+            assertTrue(showsSplash(screen), "the splash is not on the screen, the right way up, centred");
         } finally {
             assertTrue(program.waitFor(60, TimeUnit.SECONDS), "the program did not end");
         }
@@ -62,6 +57,14 @@ class PackedProgramTest {
         assertTrue(log.contains("System.load loaded " + windowsPath(exe) + " (the executable)"), record);
         assertTrue(log.stream().anyMatch(l -> l.matches("splash.get object=\\d+")), "the natives found the splash:\n" + record);
         assertTrue(log.stream().noneMatch(l -> l.startsWith("violation")), record);
+    }
+
+    /** Inside the window, just within its edges: the picture, the right way up; outside it, not. */
+    private static boolean showsSplash(BufferedImage screen) {
+        int left = (SCREEN_WIDTH - 200) / 2, top = (SCREEN_HEIGHT - 120) / 2;
+        return (screen.getRGB(left + 1, top + 1) & 0xFFFFFF) == TOP && (screen.getRGB(left + 198, top + 38) & 0xFFFFFF) == TOP
+            && (screen.getRGB(left + 1, top + 118) & 0xFFFFFF) == BOTTOM && (screen.getRGB(left + 198, top + 41) & 0xFFFFFF) == BOTTOM
+            && (screen.getRGB(left - 2, top + 1) & 0xFFFFFF) != TOP;
     }
 
     private static String windowsPath(Path unix) { return "Z:" + unix.toAbsolutePath().toString().replace('/', '\\'); }

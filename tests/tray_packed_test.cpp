@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(PackedTray, AnIconPackedUnderAnIdIsTheOneTheApplicationShowsByThatId)
+TEST(TrayPacked, AnIconPackedUnderAnIdIsTheOneTheApplicationShowsByThatId)
 {
     ShellTrayObserver observer;
     ASSERT_TRUE(observer.receivesNotifications());
