@@ -7,6 +7,11 @@
 
 namespace {
 
+// A few key/value lines; a file past this is no configuration file.
+const LONGLONG externalConfigLimit = 16 * 1024 * 1024;
+
+// False when the file does not open, or is one that cannot be held (past the
+// limit, or no memory for it): either way the source counts as absent.
 bool readWholeFile(const char* path, TextBuffer& out)
 {
     FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -14,9 +19,12 @@ bool readWholeFile(const char* path, TextBuffer& out)
     if (!file.valid()) return false;
     // A folder opens with FILE_FLAG_BACKUP_SEMANTICS only, so reaching here means a file.
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFF0) return true;
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > externalConfigLimit) return false;
     int total = static_cast<int>(size.QuadPart);
-    out.setLength(total);
+    if (!out.setLength(total)) {
+        out.clear();
+        return false;
+    }
     int done = 0;
     while (done < total) {
         DWORD got = 0;
