@@ -279,6 +279,38 @@ TEST_F(LaunchTest, ForcedWorkingDirectoryComesBeforeTheRuntimeSearch)
     EXPECT_EQ(run.linesStartingWith("main ").size(), 1u);
 }
 
+// A relative runtime home is taken from the working directory, where the search checked it: a
+// runtime of the same relative path beside the exe is not loaded instead.
+TEST_F(LaunchTest, TheRuntimeCheckedIsTheRuntimeLoaded)
+{
+    struct Case { const char* home; const char* library; };
+    const Case cases[] = {{"rt", "rt\\jvm.dll"}, {".", "jvm.dll"}};
+    for (const Case& c : cases) {
+        makeFolders(folder + "rt\\");
+        makeFolders(folder + "work\\rt\\");
+        copyFileTo(stubJvmNoExportPath(), folder + c.library);
+        copyFileTo(stubJvmPath(), folder + "work\\" + c.library);
+        scenario("JRE_HOME", c.home);
+        options.workingDirectory = folder + "work";
+        Launch run = launch("jre_order e\r\nmainclass app.Main");
+        EXPECT_TRUE(run.result.boxes.empty()) << c.home;
+        EXPECT_EQ(run.linesStartingWith("main ").size(), 1u) << c.home;
+        DeleteFileA((folder + c.library).c_str());
+    }
+}
+
+// A 1.75 GB file beside the exe (sparse, so it takes no disk space) is no configuration: it is
+// left out and the launch goes on with the archive's lines.
+TEST_F(LaunchTest, AHugeFileBesideTheExeIsLeftOut)
+{
+    writeSparseFile(folder + "app.cfg", "option -Xfromcfg\r\n", 1792LL * 1024 * 1024);
+    Launch run = launch(std::string(runtimeLine) + "mainclass app.Main");
+    EXPECT_TRUE(run.result.boxes.empty());
+    EXPECT_EQ(run.linesStartingWith("main ").size(), 1u);
+    EXPECT_TRUE(run.linesStartingWith("option[0] extraInfo=null -Xfromcfg").empty());
+    DeleteFileA((folder + "app.cfg").c_str());
+}
+
 TEST_F(LaunchTest, ExceptionFromMainShowsNoBox)
 {
     scenario("STUBJVM_CLASSES", "app.Main:main,throws");
