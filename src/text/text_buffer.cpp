@@ -69,7 +69,8 @@ bool TextBuffer::setLength(int newLength)
         if (data_) data_[0] = 0;
         return true;
     }
-    if (newLength == 0x7FFFFFFF || !reserve(newLength + 1)) return false;
+    if (newLength == 0x7FFFFFFF) return fail();
+    if (!reserve(newLength + 1)) return false;
     length_ = newLength;
     data_[length_] = 0;
     return true;
@@ -191,7 +192,8 @@ bool WideTextBuffer::setLength(int newLength)
         if (data_) data_[0] = 0;
         return true;
     }
-    if (newLength == 0x7FFFFFFF || !reserve(newLength + 1)) return false;
+    if (newLength == 0x7FFFFFFF) return fail();
+    if (!reserve(newLength + 1)) return false;
     length_ = newLength;
     data_[length_] = 0;
     return true;
