@@ -90,7 +90,7 @@ int main()
     std::printf("buildClassPath: %d archives, %.1f ms per call, %.2f us per archive\n", archives, perBuild * 1e3,
                 perBuild * 1e6 / archives);
 
-    // c, s and i miss (no such file, no registry records); e finds the library
+    // c, s, i, j and a miss (no such file, no registry records); e finds the library
     // in a sub-folder of JRE_HOME\bin\ after probing JRE_HOME itself.
     std::string home = root + "jre\\";
     CreateDirectoryA(home.c_str(), nullptr);
@@ -105,8 +105,10 @@ int main()
         {"c miss", "jre_order c\r\njvmdll missing\\jvm.dll"},
         {"s miss", "jre_order s"},
         {"i miss", "jre_order i"},
+        {"j miss", "jre_order j"},
+        {"a miss", "jre_order a"},
         {"e hit", "jre_order e"},
-        {"csie, found by e", "jvmdll missing\\jvm.dll"},
+        {"default order, found by e", "jvmdll missing\\jvm.dll"},
     };
     for (const Search& search : searches) {
         LaunchConfig config(search.config, "");

@@ -19,7 +19,7 @@ public:
     void addOptions(const char* prefix, const StringList& values);
     // Loads the library by its full path (widening PATH once if needed) and creates the VM.
     LaunchError createVm(const char* libraryPath);
-    // The VM's java.vm.version; `out` is unchanged when the property is null.
+    // The runtime's java.version, else its java.vm.version; `out` is unchanged when both are null.
     bool queryVmVersion(TextBuffer& out);
     // Calls the static main(String[]) of `mainClass` with the arguments; without
     // room for them, main is not called and the VM counts as not started.
