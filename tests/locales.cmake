@@ -21,7 +21,11 @@ foreach(locale zh_CN:936 zh_TW:950)
   string(REPLACE ":" ";" parts ${locale})
   list(GET parts 0 name)
   list(GET parts 1 code_page)
-  add_test(NAME code_page_paths_test_${name} COMMAND code_page_paths_test)
-  set_tests_properties(code_page_paths_test_${name}
-                       PROPERTIES ENVIRONMENT "LC_ALL=${name}.UTF-8;NUV_EXPECT_CODE_PAGE=${code_page}")
+  foreach(program code_page_paths_test code_page_paths_realvm_test)
+    add_test(NAME ${program}_${name} COMMAND ${program})
+    set_tests_properties(${program}_${name}
+                         PROPERTIES ENVIRONMENT "LC_ALL=${name}.UTF-8;NUV_EXPECT_CODE_PAGE=${code_page}")
+  endforeach()
+  set_tests_properties(code_page_paths_realvm_test_${name}
+                       PROPERTIES LABELS realvm SKIP_REGULAR_EXPRESSION "real VM absent:")
 endforeach()
