@@ -321,6 +321,32 @@ TEST_F(LaunchTest, AHugeFileBesideTheExeIsLeftOut)
     DeleteFileA((folder + "app.cfg").c_str());
 }
 
+// To a VM an empty class-path entry is the working directory. The launcher adds none of its own
+// (empty classpath pieces are skipped), but an environment variable that is defined and empty
+// brings one, so classes in the working directory are then found.
+TEST_F(LaunchTest, TheWorkingDirectoryJoinsTheClassPathOnlyThroughAnEmptyEntry)
+{
+    makeFolders(folder + "work\\app\\");
+    writeFile(folder + "work\\app\\Cwd.class", "\xCA\xFE\xBA\xBE");
+    options.workingDirectory = folder + "work";
+    scenario("STUBJVM_CLASSES", "app.Main:main;app.Cwd:main");
+    struct Case { const char* name; const char* classpathLine; const char* variable; bool found; };
+    const Case cases[] = {
+        {"nothing added", "", nullptr, false},
+        {"empty classpath pieces", "classpath ;;x.jar;;\r\n", nullptr, false},
+        {"CLASSPATH defined and empty", "", "CLASSPATH", true},
+        {"CLASS_PATH defined and empty", "", "CLASS_PATH", true},
+    };
+    for (const Case& c : cases) {
+        ProcessOptions saved = options;
+        if (c.variable) options.setEnvironment.push_back({c.variable, ""});
+        Launch run = launch(std::string(runtimeLine) + c.classpathLine + "mainclass app.Cwd");
+        options = saved;
+        EXPECT_EQ(run.has("FindClass found app/Cwd from ."), c.found) << c.name;
+        EXPECT_EQ(run.result.boxes.empty(), c.found) << c.name;
+    }
+}
+
 TEST_F(LaunchTest, ExceptionFromMainShowsNoBox)
 {
     scenario("STUBJVM_CLASSES", "app.Main:main,throws");
