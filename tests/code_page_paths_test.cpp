@@ -1,6 +1,7 @@
 // Paths in the process's real ANSI code page: run in 1252, 936 and 950 (tests/locales.cmake).
 // In the double-byte code pages the second byte of a character can be 0x5C, the byte of "\";
 // in every code page a path can hold characters that the code page has no form for.
+#include "launch/working_directory.h"
 #include "text/path_text.h"
 
 #include "launcher_file.h"
@@ -113,6 +114,24 @@ TEST(CodePage, SeparatorsAreFoundByCharacterNotByByte)
     }
     EXPECT_EQ(findLastSeparator(TextBuffer(("C:/d/" + character).c_str()), true), dbcs ? 4 : 6);
     EXPECT_EQ(characterCount(TextBuffer(("ab" + character).c_str())), dbcs ? 3 : 4);
+}
+
+// A rooted forcecwd on a network share stays on the share, whose name may end in such a byte.
+TEST(CodePage, ShareRootsAreFoundByCharacter)
+{
+    std::vector<std::string> names = trailBackslashCharacters();
+    if (names.empty()) GTEST_SKIP() << "code page " << GetACP() << " has no 0x5C trail bytes";
+    struct Case { std::string base, path, expected; };
+    const Case cases[] = {
+        {"\\\\" + names[0] + "\\share\\app\\", "\\x", "\\\\" + names[0] + "\\share\\x"},
+        {"\\\\server\\" + names[0] + "\\app\\", "\\x", "\\\\server\\" + names[0] + "\\x"},
+        {"\\\\server\\" + names[0], "x", "\\\\server\\" + names[0] + "\\x"},
+    };
+    for (const Case& c : cases) {
+        char out[2 * MAX_PATH];
+        DWORD length = resolveAgainstBase(c.base.c_str(), c.path.c_str(), out, sizeof out);
+        EXPECT_EQ(std::string(out, length < sizeof out ? length : 0), c.expected) << c.base << " " << c.path;
+    }
 }
 
 namespace {
