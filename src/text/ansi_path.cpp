@@ -1,6 +1,7 @@
 #include "text/ansi_path.h"
 
 #include "text/code_page.h"
+#include "win32/handles.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ int rootLength(const wchar_t* path, int length)
     return 0;
 }
 
-// The short name of the entry that `pattern` (a full path, NUL-terminated) names.
 bool shortNameOf(const WIN32_FIND_DATAW& entry, TextBuffer& shortName)
 {
     const wchar_t* name = entry.cAlternateFileName;
@@ -26,13 +26,12 @@ bool shortNameOf(const WIN32_FIND_DATAW& entry, TextBuffer& shortName)
     return length > 0 && wideToNarrowExact(name, length, shortName);
 }
 
+// The short name of the entry that `path` (full, NUL-terminated) names.
 bool shortNameOf(const wchar_t* path, TextBuffer& shortName)
 {
     WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW(path, &entry);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    FindClose(search);
-    return shortNameOf(entry, shortName);
+    WideFindHandle search(path, entry);
+    return search.valid() && shortNameOf(entry, shortName);
 }
 
 }  // namespace
