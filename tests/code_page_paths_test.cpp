@@ -317,3 +317,27 @@ TEST_F(CodePageLaunch, PathsOutsideTheCodePageUseShortNames)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(archives, expected) << classPath;
 }
+
+// An exe whose own name the code page cannot hold is known by its short name; its .cfg, which
+// has a short name of its own, is still the one beside it.
+TEST_F(CodePageLaunch, AnExeNamedOutsideTheCodePageReadsItsCfg)
+{
+    const std::string folder = root + "app\\";
+    makeFolders(folder);
+    placeRuntime(folder);
+    const std::wstring app = wide(folder) + outsideName + L".exe";
+    const std::wstring cfg = wide(folder) + outsideName + L".cfg";
+    HANDLE created = CreateFileW(app.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(created, INVALID_HANDLE_VALUE);
+    CloseHandle(created);
+    created = CreateFileW(cfg.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(created, INVALID_HANDLE_VALUE);
+    CloseHandle(created);
+    const std::string shortApp = ansi(shortPath(app));
+    ASSERT_EQ(wide(shortApp), shortPath(app)) << "Wine made no short name";
+    writeFile(ansi(shortPath(cfg)), "property from.cfg=1\r\n");
+    Started run = start(app, shortApp, std::string(runtimeLine) + "mainclass app.Main");
+    EXPECT_TRUE(run.mainRan());
+    EXPECT_EQ(run.option("-Dfrom.cfg="), "1");
+    EXPECT_EQ(longPath(wide(run.option("-Dnuv.app.path="))), app);
+}

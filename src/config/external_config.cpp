@@ -1,8 +1,11 @@
 #include "config/external_config.h"
 
 #include "config/app_paths.h"
+#include "text/ansi_path.h"
+#include "text/code_page.h"
 #include "win32/handles.h"
 
+#include <cwchar>
 #include <initializer_list>
 
 namespace {
@@ -35,6 +38,27 @@ bool readWholeFile(const char* path, TextBuffer& out)
     return true;
 }
 
+// `modulePath` with its last four characters replaced by `extension`, counted in the long
+// form of the path when it names a file: an exe whose name the code page cannot hold is known
+// by its short name, and its .cfg has a short name of its own. False when the name has no
+// narrow form that names it.
+bool externalName(const TextBuffer& modulePath, const wchar_t* extension, TextBuffer& name)
+{
+    WideTextBuffer module;
+    narrowToWide(modulePath.c_str(), modulePath.length(), module);
+    wchar_t longForm[MAX_PATH];
+    DWORD length = GetLongPathNameW(module.c_str(), longForm, MAX_PATH);
+    if (length < 4 || length >= MAX_PATH) {
+        name = modulePath.left(modulePath.length() - 4);
+        name.append(wideToNarrow(extension, static_cast<int>(wcslen(extension))));
+        return !name.failed();
+    }
+    WideTextBuffer wideName;
+    wideName.append(longForm, static_cast<int>(length) - 4);
+    wideName.append(extension, static_cast<int>(wcslen(extension)));
+    return narrowPathExact(wideName.c_str(), wideName.length(), name);
+}
+
 }  // namespace
 
 TextBuffer readExternalConfig(const TextBuffer& modulePath)
@@ -42,10 +66,9 @@ TextBuffer readExternalConfig(const TextBuffer& modulePath)
     TextBuffer contents;
     // Without the module's path the names would point into the current directory.
     if (modulePath.empty()) return contents;
-    TextBuffer stem = modulePath.left(modulePath.length() - 4);
-    for (const char* extension : {".cfg", ".config"}) {
-        TextBuffer name = stem + extension;
-        if (!fileExists(name.c_str())) continue;
+    for (const wchar_t* extension : {L".cfg", L".config"}) {
+        TextBuffer name;
+        if (!externalName(modulePath, extension, name) || !fileExists(name.c_str())) continue;
         if (readWholeFile(name.c_str(), contents)) break;
     }
     return contents;

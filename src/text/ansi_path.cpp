@@ -36,15 +36,13 @@ bool shortNameOf(const wchar_t* path, TextBuffer& shortName)
 
 }  // namespace
 
-TextBuffer narrowPathOf(const wchar_t* path, int length)
+bool narrowPathExact(const wchar_t* path, int length, TextBuffer& out)
 {
-    TextBuffer narrow;
-    if (wideToNarrowExact(path, length, narrow)) return narrow;
-
+    if (wideToNarrowExact(path, length, out)) return true;
     TextBuffer result;
     TextBuffer piece;
     int start = rootLength(path, length);
-    if (!wideToNarrowExact(path, start, piece)) return narrow;
+    if (!wideToNarrowExact(path, start, piece)) return false;
     result.append(piece);
     while (start < length) {
         int end = start;
@@ -53,13 +51,21 @@ TextBuffer narrowPathOf(const wchar_t* path, int length)
             // The path up to this component names the entry whose short name is wanted.
             WideTextBuffer prefix;
             prefix.append(path, end);
-            if (!shortNameOf(prefix.c_str(), piece)) return narrow;
+            if (!shortNameOf(prefix.c_str(), piece)) return false;
         }
         result.append(piece);
         if (end < length) result.append('\\');
         start = end + 1;
     }
-    return result;
+    out = static_cast<TextBuffer&&>(result);
+    return !out.failed();
+}
+
+TextBuffer narrowPathOf(const wchar_t* path, int length)
+{
+    TextBuffer narrow;
+    narrowPathExact(path, length, narrow);
+    return narrow;
 }
 
 TextBuffer narrowEntryName(const WIN32_FIND_DATAW& entry)

@@ -10,5 +10,7 @@
 // round trip is replaced by its short 8.3 name, which is plain ASCII. Only when
 // such a component has no short name is the lossy conversion used.
 TextBuffer narrowPathOf(const wchar_t* path, int length);
+// The same, false when the result is the lossy one.
+bool narrowPathExact(const wchar_t* path, int length, TextBuffer& out);
 // The narrow name of an entry of a wide find-first search, by the same rule.
 TextBuffer narrowEntryName(const WIN32_FIND_DATAW& entry);
