@@ -165,6 +165,17 @@ TEST(ExternalConfig, UnknownModulePathReadsNothing)
     SetCurrentDirectoryA(saved);
 }
 
+// A module path the code page could not hold comes with "?" in it; read as a pattern it would
+// match the files of other names.
+TEST(ExternalConfig, ALossyModulePathReadsNothing)
+{
+    const std::string folder = scratchFolder("external_lossy");
+    writeFile(folder + "abc.cfg", "minjre 1.5");
+    writeFile(folder + "abc.config", "minjre 1.5");
+    for (const char* name : {"???.exe", "a?c.exe", "*.exe"})
+        EXPECT_TRUE(readExternalConfig(TextBuffer((folder + name).c_str())).empty()) << name;
+}
+
 TEST(ExternalConfig, LockedCfgFallsBackToConfig)
 {
     const std::string folder = scratchFolder("external_locked");

@@ -64,8 +64,12 @@ bool externalName(const TextBuffer& modulePath, const wchar_t* extension, TextBu
 TextBuffer readExternalConfig(const TextBuffer& modulePath)
 {
     TextBuffer contents;
-    // Without the module's path the names would point into the current directory.
+    // Without the module's path the names would point into the current directory. No file
+    // name holds "?" or "*": such a path is the lossy form of one the code page cannot hold,
+    // and as a search pattern it could name another file.
     if (modulePath.empty()) return contents;
+    for (int i = 0; i < modulePath.length(); ++i)
+        if (modulePath[i] == '?' || modulePath[i] == '*') return contents;
     for (const wchar_t* extension : {L".cfg", L".config"}) {
         TextBuffer name;
         if (!externalName(modulePath, extension, name) || !fileExists(name.c_str())) continue;
