@@ -2,6 +2,7 @@
 
 #include "text/code_page.h"
 #include "text/path_text.h"
+#include "tray/tray_callbacks.h"
 
 #include <windows.h>
 
@@ -148,6 +149,8 @@ void JvmHost::release()
         vm->DetachCurrentThread();
         vm->DestroyJavaVM();
         vm = nullptr;
+        // The tray keeps its own pointer to the VM; it must let go before the library does.
+        trayVmDestroyed();
     }
     env = nullptr;
     runtimeLibrary.reset();
