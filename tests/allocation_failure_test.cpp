@@ -6,6 +6,7 @@
 #include "text/storage.h"
 #include "text/string_list.h"
 #include "text/text_buffer.h"
+#include "tray/tray_icon.h"
 
 #include "stub_jvm.h"
 #include "test_files.h"
@@ -151,6 +152,20 @@ TEST(ConfigurationFailure, LeavesOutTheSourceThatCannotBeHeld)
         EXPECT_EQ(config.embeddedStart(), 0);
         EXPECT_TRUE(config.getValue("mainclass").empty());
     }
+}
+
+TEST(TrayTableFailure, LeavesTheTableAsItWas)
+{
+    TrayIcon icon = {};
+    {
+        StorageLimit limit(0);
+        EXPECT_FALSE(appendTrayIconEntry(&icon));
+    }
+    EXPECT_EQ(trayIconTable.count, 0);
+    EXPECT_EQ(findTrayIconEntry(&icon), -1);
+    ASSERT_TRUE(appendTrayIconEntry(&icon));
+    EXPECT_EQ(findTrayIconEntry(&icon), 0);
+    removeTrayIconEntry(0);
 }
 
 namespace {
