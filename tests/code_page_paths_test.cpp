@@ -207,8 +207,9 @@ TEST_F(CodePageLaunch, TrailBytesAreNoSeparators)
     writeFile(folder + b + ".cfg", "property from.cfg=1\r\n");
     makeFolders(folder + b + "\\");
     writeFile(folder + b + "\\lib.jar", zipArchive(""));
-    makeFolders(root + b + "\\");
+    makeFolders(root + b + "\\bin\\client\\");
     writeFile(root + b + "\\start.jar", "");
+    copyFileTo(stubJvmPath(), root + b + "\\bin\\client\\jvm.dll");
 
     struct Case {
         const char* name;
@@ -223,7 +224,7 @@ TEST_F(CodePageLaunch, TrailBytesAreNoSeparators)
          app + ";" + folder + b + "\\lib.jar"},
         {"a start-up folder", std::string(runtimeLine) + "classpath start.jar\r\nmainclass app.Main", root + b, {},
          app + ";" + root + b + "\\start.jar"},
-        {"JRE_HOME without a final separator", "jre_order e\r\nmainclass app.Main", "", {{"JRE_HOME", folder + "rt"}},
+        {"JRE_HOME ending in such a character", "jre_order e\r\nmainclass app.Main", "", {{"JRE_HOME", root + b}},
          ""},
         {"JRE_HOME relative to forcecwd", "jre_order e\r\nforcecwd ..\\" + a + "\r\nmainclass app.Main", root,
          {{"JRE_HOME", "rt"}}, ""},
