@@ -163,7 +163,8 @@ TEST_F(RealVmCodePage, AFolderOutsideTheCodePage)
     ASSERT_EQ(wide(shortFolder), shortPath(folder)) << "no short name";
     ASSERT_TRUE(CopyFileW(wide(javaTestApp("library")).c_str(), (folder + L"\\lib\\" + name + L".jar").c_str(), FALSE));
     const std::wstring app = folder + L"\\app.exe";
-    Printed printed = start(app, shortFolder + "\\app.exe", "libs lib\r\nproperty paths.load=lib.Helper\r\n");
+    Printed printed = start(app, shortFolder + "\\app.exe",
+                            "libs lib\r\nproperty paths.load=lib.Helper\r\nproperty paths.native=yes\r\n");
     const std::string appPath = printed.value("nuv.app.path");
     const std::string home = printed.value("application.home");
     EXPECT_EQ(appPath.find("\\u"), std::string::npos) << appPath;
@@ -172,4 +173,6 @@ TEST_F(RealVmCodePage, AFolderOutsideTheCodePage)
     EXPECT_TRUE(printed.has("app is file=true"));
     EXPECT_TRUE(printed.has("home is folder=true"));
     EXPECT_TRUE(printed.has("loaded lib.Helper"));
+    // System.load of that path reaches the launcher's natives.
+    EXPECT_TRUE(printed.has("menu natives reached"));
 }

@@ -17,6 +17,12 @@ public class Main {
         System.out.println("home is folder=" + (home != null && new File(home).isDirectory()));
         String load = System.getProperty("paths.load");
         if (load != null) System.out.println("loaded " + escaped(Class.forName(load, false, Main.class.getClassLoader()).getName()));
+        // The support classes load the launcher by nuv.app.path to reach its natives.
+        if (System.getProperty("paths.native") != null) {
+            com.kestovan.nuv.SystemTrayMenu menu = new com.kestovan.nuv.SystemTrayMenu();
+            menu.AppendSeparator();
+            System.out.println("menu natives reached");
+        }
         System.out.flush();
     }
 
