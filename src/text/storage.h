@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdlib>
 
 // Capacity after growth for a request of `needed` units from `capacity`:
 // 8 at first, then doubled; a request beyond double takes the request plus at
