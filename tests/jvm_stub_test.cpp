@@ -276,39 +276,6 @@ TEST_F(StubJvmTest, ReadsTheArchivesOfTheClassPathSafely)
     }
 }
 
-TEST_F(StubJvmTest, SearchesTheClassPathEntriesInOrder)
-{
-    const std::string folder = scratchFolder("StubJvmClassPathOrder");
-    const std::string broken = folder + "broken.jar", first = folder + "first.jar", second = folder + "second.jar";
-    writeFile(broken, "not an archive");
-    writeFile(first, zipArchive("", {"app/Other.class", "app/Main.class"}));
-    writeFile(second, zipArchive("", {"app/Main.class"}));
-    const std::string log = folder + "jvm.log";
-    setStubJvmScenario(STUBJVM_LOG_VARIABLE, log);
-    setStubJvmScenario(STUBJVM_CLASSES_VARIABLE, "app.Main:main;app.Absent");
-    {
-        const std::string missing = folder + "missing.jar";
-        StubVm vm({"-Djava.class.path=;;" + missing + ";" + folder + ";" + broken + ";" + first + ";" + second});
-        ASSERT_NE(vm.env(), nullptr);
-        JNIEnv* env = vm.env();
-        jclass found = env->FindClass("app/Main");
-        EXPECT_NE(found, nullptr);
-        env->DeleteLocalRef(found);
-        EXPECT_EQ(env->FindClass("app/Absent"), nullptr);
-        env->ExceptionClear();
-        jclass library = env->FindClass("java/lang/String");
-        EXPECT_NE(library, nullptr);
-        env->DeleteLocalRef(library);
-        EXPECT_EQ(vm.violations(), 0);
-    }
-    std::vector<std::string> lines = readStubJvmLog(log);
-    EXPECT_TRUE(logHasLine(lines, "FindClass found app/Main from " + first));
-    EXPECT_TRUE(logHasLine(lines, "FindClass missing app/Absent"));
-    EXPECT_TRUE(logHasLine(lines, "FindClass found java/lang/String"));
-    // Read once, though searched twice.
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "classpath unreadable " + broken), 1);
-}
-
 // As to a real VM, an empty entry (also a leading or trailing one, or the whole text) is the
 // current directory.
 TEST_F(StubJvmTest, EmptyClassPathEntriesAreTheCurrentDirectory)
@@ -342,6 +309,39 @@ TEST_F(StubJvmTest, EmptyClassPathEntriesAreTheCurrentDirectory)
         EXPECT_EQ(logHasLine(readStubJvmLog(log), "FindClass found app/Main from ."), c.found) << c.classPath;
     }
     SetCurrentDirectoryA(saved);
+}
+
+TEST_F(StubJvmTest, SearchesTheClassPathEntriesInOrder)
+{
+    const std::string folder = scratchFolder("StubJvmClassPathOrder");
+    const std::string broken = folder + "broken.jar", first = folder + "first.jar", second = folder + "second.jar";
+    writeFile(broken, "not an archive");
+    writeFile(first, zipArchive("", {"app/Other.class", "app/Main.class"}));
+    writeFile(second, zipArchive("", {"app/Main.class"}));
+    const std::string log = folder + "jvm.log";
+    setStubJvmScenario(STUBJVM_LOG_VARIABLE, log);
+    setStubJvmScenario(STUBJVM_CLASSES_VARIABLE, "app.Main:main;app.Absent");
+    {
+        const std::string missing = folder + "missing.jar";
+        StubVm vm({"-Djava.class.path=;;" + missing + ";" + folder + ";" + broken + ";" + first + ";" + second});
+        ASSERT_NE(vm.env(), nullptr);
+        JNIEnv* env = vm.env();
+        jclass found = env->FindClass("app/Main");
+        EXPECT_NE(found, nullptr);
+        env->DeleteLocalRef(found);
+        EXPECT_EQ(env->FindClass("app/Absent"), nullptr);
+        env->ExceptionClear();
+        jclass library = env->FindClass("java/lang/String");
+        EXPECT_NE(library, nullptr);
+        env->DeleteLocalRef(library);
+        EXPECT_EQ(vm.violations(), 0);
+    }
+    std::vector<std::string> lines = readStubJvmLog(log);
+    EXPECT_TRUE(logHasLine(lines, "FindClass found app/Main from " + first));
+    EXPECT_TRUE(logHasLine(lines, "FindClass missing app/Absent"));
+    EXPECT_TRUE(logHasLine(lines, "FindClass found java/lang/String"));
+    // Read once, though searched twice.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "classpath unreadable " + broken), 1);
 }
 
 TEST_F(StubJvmTest, UnimplementedFunctionsEndTheProcess)
