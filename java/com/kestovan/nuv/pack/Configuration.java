@@ -24,7 +24,7 @@ final class Configuration {
     static final int MAX_COMMENT = 51200;
     private static final byte[] END_SIGNATURE = {0x50, 0x4B, 0x05, 0x06};
     private static final Pattern VERSION = Pattern.compile("\\d+(\\.\\d+)*");
-    private static final Pattern JRE_ORDER = Pattern.compile("[csieCSIE]+");
+    private static final Pattern JRE_ORDER = Pattern.compile("[csiejaCSIEJA]+");
 
     /** One line with where it came from, for messages. */
     static final class Line {
@@ -130,7 +130,8 @@ final class Configuration {
             String value = valueOf(line.bytes, "jre_order");
             if (!JRE_ORDER.matcher(value).matches())
                 throw new PackException("jre_order \"" + value + "\" (" + line.origin
-                    + ") may hold only the letters c (jvmdll), s (JavaSoft registry), i (IBM registry) and e (JRE_HOME, JAVA_HOME)");
+                    + ") may hold only the letters c (jvmdll), s (JavaSoft registry), i (IBM registry), e (JRE_HOME, JAVA_HOME),"
+                    + " j (JavaSoft keys of Java 9 and later) and a (Eclipse Adoptium)");
         }
     }
 

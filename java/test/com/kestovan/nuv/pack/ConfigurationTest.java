@@ -39,10 +39,10 @@ class ConfigurationTest {
     @Test
     void everyFlagGivesOneLineEachEndingInCrLf() throws Exception {
         byte[] comment = pack("--jar", jar(null), "--main-class", "app.Main", "--option", "-Xmx1g", "--option=-Dsilent",
-            "--property", "app.mode=fast", "--minjre", "1.8", "--jre-order", "eci", "--jvmdll", "jre\\bin\\client\\jvm.dll",
+            "--property", "app.mode=fast", "--minjre", "1.8", "--jre-order", "ecja", "--jvmdll", "jre\\bin\\client\\jvm.dll",
             "--classpath", "lib\\a.jar;lib\\b.jar", "--libs", "plugins", "--libs", "%APPDATA%\\app", "--forcecwd", "data");
         assertEquals("mainclass app.Main\r\noption -Xmx1g\r\noption -Dsilent\r\nproperty app.mode=fast\r\nminjre 1.8\r\n"
-            + "jre_order eci\r\njvmdll jre\\bin\\client\\jvm.dll\r\nclasspath lib\\a.jar;lib\\b.jar\r\nlibs plugins\r\n"
+            + "jre_order ecja\r\njvmdll jre\\bin\\client\\jvm.dll\r\nclasspath lib\\a.jar;lib\\b.jar\r\nlibs plugins\r\n"
             + "libs %APPDATA%\\app\r\nforcecwd data\r\n", new String(comment, StandardCharsets.ISO_8859_1));
     }
 

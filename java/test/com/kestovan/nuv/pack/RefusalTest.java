@@ -74,7 +74,8 @@ class RefusalTest {
             refusal("mainclass is set twice (--main-class app.Main; --config @main.conf); the launcher would use only the first",
                     "--jar", "@app.jar", "--config", "@main.conf", "--main-class", "app.Main"),
             refusal("jre_order \"csx\" (--jre-order csx) may hold only the letters c (jvmdll), s (JavaSoft registry),"
-                    + " i (IBM registry) and e (JRE_HOME, JAVA_HOME)", "--jar", "@app.jar", "--jre-order", "csx"),
+                    + " i (IBM registry), e (JRE_HOME, JAVA_HOME), j (JavaSoft keys of Java 9 and later) and a (Eclipse Adoptium)",
+                    "--jar", "@app.jar", "--jre-order", "csx"),
             refusal("the configuration is 51235 bytes; at most 51200 fit in the archive comment",
                     "--jar", "@app.jar", "--config", "@long.conf"),
             refusal("--config @zero.conf: the configuration must not contain a zero byte", "--jar", "@app.jar", "--config", "@zero.conf"),
