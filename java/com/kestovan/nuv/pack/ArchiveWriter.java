@@ -84,14 +84,22 @@ final class ArchiveWriter {
                      rawName, new byte[0], new byte[0], 0, 0, offset);
     }
 
-    /** The central directory, the end record and `comment`; the archive is complete after it. */
-    void finish(byte[] comment) throws IOException, PackException {
+    /**
+     * The central directory, the end record and `comment`; the archive is complete after it. The
+     * end record declares `room` bytes more comment than follow it, for a signature appended later.
+     */
+    void finish(byte[] comment, SignatureRoom room) throws IOException, PackException {
         long centralOffset = position();
         byte[] directory = central.toArray();
         emit(directory, 0, directory.length);
-        checkOffset(position());
+        long declared = comment.length + room.bytesAfter(checkOffset(position()) + 22 + comment.length);
+        if (declared > Configuration.MAX_COMMENT)
+            throw new PackException("the configuration (" + comment.length + " bytes) and the room for the signature ("
+                + (declared - comment.length) + " bytes with the padding before it) come to " + declared
+                + " bytes; the launcher looks for its configuration no further than " + Configuration.MAX_COMMENT
+                + " bytes from the end of the file");
         byte[] end = new Bytes.Sink().u32(0x06054B50L).u16(0).u16(0).u16(count).u16(count)
-            .u32(directory.length).u32(centralOffset).u16(comment.length).toArray();
+            .u32(directory.length).u32(centralOffset).u16((int) declared).toArray();
         emit(end, 0, end.length);
         emit(comment, 0, comment.length);
     }

@@ -31,6 +31,9 @@ final class BuildOptions {
     boolean noCheck;
     Path launcher;
     Path output;
+    /** Bytes of the certificate table a signer will append, or 0 to make no room for one. */
+    long signatureSize;
+    private String signatureFlag;
 
     private static final String[][] CONFIG_FLAGS = {
         {"--option", "option"}, {"--property", "property"}, {"--minjre", "minjre"},
@@ -67,7 +70,8 @@ final class BuildOptions {
         for (String[] f : CONFIG_FLAGS) if (f[0].equals(flag)) return true;
         switch (flag) {
             case "--jar": case "--main-class": case "--config": case "--encoding": case "--icon": case "--tray-icon":
-            case "--splash": case "--version": case "--launcher": case "-o": case "--output": return true;
+            case "--splash": case "--version": case "--launcher": case "-o": case "--output":
+            case "--signature-size": case "--signature-like": return true;
             default: return false;
         }
     }
@@ -93,6 +97,8 @@ final class BuildOptions {
             case "-o": case "--output": once("-o", output); output = Paths.get(value); return;
             case "--tray-icon": trayIcon(value); return;
             case "--version": version(value); return;
+            case "--signature-size": signature(flag, value, signatureSize(value)); return;
+            case "--signature-like": signature(flag, value, SignatureRoom.tableSizeOf(Paths.get(value))); return;
             default: throw new PackException("unknown flag " + flag + hint());
         }
     }
@@ -118,6 +124,21 @@ final class BuildOptions {
             throw new PackException("--tray-icon " + value + ": icon 1 is the program's own icon; give that with --icon");
         if (trayIcons.containsKey(id)) throw new PackException("--tray-icon " + id + " is given twice");
         trayIcons.put(id, Paths.get(value.substring(equals + 1)));
+    }
+
+    private void signature(String flag, String value, long size) throws PackException {
+        if (signatureFlag != null)
+            throw new PackException(flag + " " + value + ": the signature's size is already given (" + signatureFlag + ")");
+        signatureFlag = flag + " " + value;
+        signatureSize = size;
+    }
+
+    private static long signatureSize(String value) throws PackException {
+        long size = value.matches("\\d{1,9}") ? Long.parseLong(value) : -1;
+        if (size < SignatureRoom.MIN_TABLE)
+            throw new PackException("--signature-size " + value + ": give the size in bytes of the certificate table"
+                + " the signer appends (inspect shows it for a signed program), at least " + SignatureRoom.MIN_TABLE);
+        return size;
     }
 
     private static int parseId(String text) {

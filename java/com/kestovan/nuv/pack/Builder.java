@@ -69,6 +69,9 @@ final class Builder {
             out.println("nuvpack: wrote " + options.output + ": " + Files.size(target) + " bytes, "
                 + count + " archive entries (" + supportCount + " support classes added), "
                 + resources.count() + " resources");
+            if (options.signatureSize != 0)
+                out.println("nuvpack: its archive comment has room for a " + options.signatureSize + "-byte certificate table;"
+                    + " sign it before shipping it, as HotSpot runtimes cannot read its archive until then");
         } catch (IOException e) {
             throw new PackException("cannot write " + options.output + ": " + Inputs.reason(e));
         } finally {
@@ -227,7 +230,7 @@ final class Builder {
             ArchiveWriter.Progress progress = progress(entries);
             for (SourceArchive.Entry entry : entries.values()) archive.copy(entry, progress);
             for (Map.Entry<String, byte[]> s : support.entrySet()) archive.add(s.getKey(), s.getValue());
-            archive.finish(comment);
+            archive.finish(comment, new SignatureRoom(options.signatureSize));
             count = archive.entryCount();
         }
         try (RandomAccessFile out = new RandomAccessFile(file.toFile(), "rw")) {

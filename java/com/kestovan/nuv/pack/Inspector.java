@@ -5,11 +5,8 @@ import java.io.PrintStream;
 import java.nio.charset.Charset;
 import java.nio.file.Path;
 import java.util.ArrayList;
-import java.util.Enumeration;
 import java.util.List;
 import java.util.Map;
-import java.util.zip.ZipEntry;
-import java.util.zip.ZipException;
 import java.util.zip.ZipFile;
 
 /** `inspect`: what a packed program holds, read as the launcher and the Java runtime read it. */
@@ -27,51 +24,54 @@ final class Inspector {
             throw new PackException(program + " is not a Windows program");
         }
         out.println(program + ": " + bytes.length + " bytes, launcher image " + image.imageLength() + " bytes");
-        configuration(bytes, charset, out);
+        int record = configuration(bytes, charset, out);
         archive(program, bytes, out);
         resources(image, out);
-        out.println("signed: " + (image.isSigned() ? "yes (Authenticode certificate table, " + image.certificateSize() + " bytes)" : "no"));
+        if (record >= 0) out.println(SignatureRoom.describe(bytes, record, image, program.toString()));
+        else out.println("signed: " + (image.isSigned() ? "yes (Authenticode certificate table, " + image.certificateSize() + " bytes)" : "no"));
     }
 
-    /** The comment as the launcher finds it: after the last end-record signature of the last 51222 bytes. */
-    private static void configuration(byte[] b, Charset charset, PrintStream out) {
+    /**
+     * The comment as the launcher finds it: after the last end-record signature of the last 51222
+     * bytes, up to the first zero byte. Returns where that end record is, or -1.
+     */
+    private static int configuration(byte[] b, Charset charset, PrintStream out) {
         int record = -1;
         for (int at = b.length - 22; at >= Math.max(0, b.length - WINDOW) && record < 0; at--)
             if (at >= 0 && Bytes.u32(b, at) == 0x06054B50L) record = at;
         if (record < 0) {
             out.println("configuration: none (no archive end record in the last " + WINDOW + " bytes)");
-            return;
+            return -1;
         }
         int start = record + 22, end = start;
         while (end < b.length && b[end] != 0) end++;
         out.println("configuration (" + (end - start) + " bytes):");
         for (String line : new String(b, start, end - start, charset).split("\r\n|\n\r|\r|\n"))
             if (!line.isEmpty()) out.println("    " + line);
-        int declared = Bytes.u16(b, record + 20);
-        if (b.length - start != declared)
-            out.println("    (" + (b.length - start - declared) + " bytes follow the comment's declared "
-                + declared + ": a signature or other appended data)");
+        return record;
     }
 
+    /** The archive as its central directory lists it, and whether the JDK's own reader (HotSpot's) opens it. */
     private static void archive(Path program, byte[] b, PrintStream out) {
-        List<String> support = new ArrayList<>();
-        int count;
-        try (ZipFile zip = new ZipFile(program.toFile())) {
-            count = zip.size();
-            for (Enumeration<? extends ZipEntry> e = zip.entries(); e.hasMoreElements(); ) {
-                String name = e.nextElement().getName();
-                if (name.startsWith(Builder.SUPPORT_FOLDER) && name.endsWith(".class")
-                        && name.indexOf('/', Builder.SUPPORT_FOLDER.length()) < 0)
-                    support.add(name.substring(Builder.SUPPORT_FOLDER.length()));
-            }
-        } catch (ZipException e) {
-            out.println("archive: none readable");
-            return;
-        } catch (IOException e) {
-            out.println("archive: cannot be read (" + Inputs.reason(e) + ")");
+        List<String> names;
+        try {
+            names = SourceArchive.entryNames(program);
+        } catch (PackException e) {
+            out.println("archive: none readable (" + e.getMessage() + ")");
             return;
         }
-        out.println("archive: " + count + " entries, offsets counted from " + archiveStart(b));
+        List<String> support = new ArrayList<>();
+        for (String name : names)
+            if (name.startsWith(Builder.SUPPORT_FOLDER) && name.endsWith(".class")
+                    && name.indexOf('/', Builder.SUPPORT_FOLDER.length()) < 0)
+                support.add(name.substring(Builder.SUPPORT_FOLDER.length()));
+        String hotSpot;
+        try (ZipFile zip = new ZipFile(program.toFile())) {
+            hotSpot = zip.size() == names.size() ? "HotSpot runtimes read it" : "HotSpot runtimes read " + zip.size() + " of them";
+        } catch (IOException e) {
+            hotSpot = "HotSpot runtimes cannot read it (" + Inputs.reason(e) + ")";
+        }
+        out.println("archive: " + names.size() + " entries, offsets counted from " + archiveStart(b) + "; " + hotSpot);
         out.println("support classes: " + (support.isEmpty() ? "none" : String.join(", ", support)));
     }
 

@@ -33,11 +33,14 @@ public final class Main {
         "  --version KEY=VALUE   version information: FileVersion, ProductVersion, ProductName,",
         "                        CompanyName, FileDescription, LegalCopyright, OriginalFilename (repeatable)",
         "  --no-check            do not require the main class to be in the archive",
+        "  --signature-size N    make room in the archive comment for an Authenticode certificate table of",
+        "                        N bytes appended by signing, so that HotSpot runtimes read the signed program",
+        "  --signature-like FILE the same, N taken from FILE, a program signed as this one will be",
         "  --launcher FILE       another nuv.exe than the one this nuvpack.jar carries",
         "  -o, --output FILE     the program to write",
         "",
         "inspect: the configuration, archive, support classes, resources, version info and",
-        "signature of a packed program.");
+        "signature of a packed program, and whether HotSpot runtimes read its archive.");
 
     private Main() {}
 

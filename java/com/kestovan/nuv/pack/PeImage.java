@@ -92,6 +92,9 @@ final class PeImage {
 
     long certificateSize() { return directorySize(CERTIFICATE_DIRECTORY); }
 
+    /** Where the certificate table starts: this directory entry holds a file offset, not an address. */
+    long certificateOffset() { return directoryRva(CERTIFICATE_DIRECTORY); }
+
     /** The bytes of the image itself, without anything appended to the file. */
     int imageLength() { return imageEnd; }
 

@@ -102,6 +102,18 @@ final class SourceArchive implements AutoCloseable {
         }
     }
 
+    /** The entry names of the archive at the end of `path`, from its central directory alone. */
+    static List<String> entryNames(Path path) throws PackException {
+        try (SourceArchive archive = new SourceArchive(path, path.toString(), new RandomAccessFile(path.toFile(), "r"), null)) {
+            archive.readDirectory();
+            List<String> names = new ArrayList<>();
+            for (Entry entry : archive.entries) names.add(entry.name);
+            return names;
+        } catch (IOException e) {
+            throw new PackException("cannot read " + path + ": " + Inputs.reason(e));
+        }
+    }
+
     private static String detail(ZipException e) { return e.getMessage() == null ? "" : " (" + e.getMessage() + ")"; }
 
     private static String mainClassOf(ZipFile zip) throws IOException {
