@@ -19,7 +19,7 @@ add_custom_command(OUTPUT ${nuvpack_test_classes}.stamp
   DEPENDS ${nuvpack_tests} ${CMAKE_BINARY_DIR}/java/nuvpack/classes.stamp
   VERBATIM)
 add_custom_target(nuvpack_tests ALL DEPENDS ${nuvpack_test_classes}.stamp)
-add_dependencies(nuvpack_tests nuvpack pack_resource_probe jvm_stub)
+add_dependencies(nuvpack_tests nuvpack pack_resource_probe jvm_stub java_test_apps)
 
 foreach(test_file ${nuvpack_tests})
   get_filename_component(test_class ${test_file} NAME_WE)

@@ -96,7 +96,17 @@ class RefusalTest {
             refusal("--version FileVersion=1.70000: each part is at most 65535", "--jar", "@app.jar", "--version", "FileVersion=1.70000"),
             refusal("--encoding klingon: this Java knows no such code page", "--jar", "@app.jar", "--encoding", "klingon"),
             refusal("unknown flag --icons; see java -jar nuvpack.jar help", "--jar", "@app.jar", "--icons", "a.ico"),
-            refusal("--launcher @app.jar: the launcher is not a Windows executable image", "--jar", "@app.jar", "--launcher", "@app.jar"));
+            refusal("--launcher @app.jar: the launcher is not a Windows executable image", "--jar", "@app.jar", "--launcher", "@app.jar"),
+            refusal("--signature-size 2k: give the size in bytes of the certificate table the signer appends"
+                    + " (inspect shows it for a signed program), at least 8", "--jar", "@app.jar", "--signature-size", "2k"),
+            refusal("--signature-size 4: give the size in bytes of the certificate table the signer appends"
+                    + " (inspect shows it for a signed program), at least 8", "--jar", "@app.jar", "--signature-size", "4"),
+            refusal("--signature-size 1504: the signature's size is already given (--signature-size 1496)",
+                    "--jar", "@app.jar", "--signature-size", "1496", "--signature-size", "1504"),
+            refusal("--signature-like @app.jar: not a Windows program", "--jar", "@app.jar", "--signature-like", "@app.jar"),
+            refusal("--signature-like @missing.exe: no such file", "--jar", "@app.jar", "--signature-like", "@missing.exe"),
+            refusal("the configuration (20 bytes) and room for a 51181-byte certificate table do not fit in the last 51200 bytes"
+                    + " of the file, where the launcher looks for its configuration", "--jar", "@app.jar", "--signature-size", "51181"));
     }
 
     private static Arguments refusal(String message, String... flags) { return Arguments.of(message, flags); }
