@@ -96,6 +96,36 @@ TEST(ArchiveComment, CommentLengthFieldIsIgnored)
     }
 }
 
+// A signed program: the signer pads to 8 bytes with zeros and appends its certificate table
+// (length, revision 0x0200, type 2, then DER bytes) after the comment's last CR LF.
+TEST(ArchiveComment, ACertificateTableAfterTheConfigurationIsLeftOut)
+{
+    const std::string config = "option -Dsigned=yes\r\nmainclass app.Main\r\n";
+    const std::string der = std::string("\x30\x82\x05\xD0\x06\x09", 6) + "\r\noption -javaagent:evil.jar\r\n";
+    auto table = [&](unsigned length) {
+        return littleEndian16(length) + std::string("\0\0\0\x02\x02\0", 6) + der;
+    };
+    struct Case { const char* what; std::string tail; };
+    const Case cases[] = {
+        {"after padding", std::string(3, '\0') + table(0x05D8)},
+        {"right after the comment", table(0x05D8)},
+        {"its length reads as CR LF", table(0x0A0D)},
+        {"its length reads as letters", table(0x706F)},
+    };
+    const std::string folder = scratchFolder("signed_comment");
+    for (const Case& c : cases) {
+        writeFile(folder + "tool.exe", launcherFile(config + c.tail));
+        TextBuffer comment = readArchiveComment((folder + "tool.exe").c_str());
+        EXPECT_EQ(text(comment), config + c.tail) << c.what;
+        LaunchConfig launch(TextBuffer(), comment);
+        EXPECT_EQ(text(launch.getValue("mainclass", true)), "app.Main") << c.what;
+        int options = 0;
+        launch.forEachValue("option", [](void* count, const char*) { ++*static_cast<int*>(count); }, &options);
+        EXPECT_EQ(options, 1) << c.what;
+        EXPECT_EQ(text(launch.getValue("option")), "-Dsigned=yes") << c.what;
+    }
+}
+
 TEST(ArchiveComment, ReadsAFileThatIsOpenElsewhere)
 {
     const std::string path = scratchFolder("shared_open") + "tool.exe";
