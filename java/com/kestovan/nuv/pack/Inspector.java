@@ -24,7 +24,7 @@ final class Inspector {
             throw new PackException(program + " is not a Windows program");
         }
         out.println(program + ": " + bytes.length + " bytes, launcher image " + image.imageLength() + " bytes");
-        int record = configuration(bytes, charset, out);
+        int record = configuration(bytes, image, charset, out);
         archive(program, bytes, out);
         resources(image, out);
         if (record >= 0) out.println(SignatureRoom.describe(bytes, record, image, program.toString()));
@@ -33,9 +33,10 @@ final class Inspector {
 
     /**
      * The comment as the launcher finds it: after the last end-record signature of the last 51222
-     * bytes, up to the first zero byte. Returns where that end record is, or -1.
+     * bytes, up to the first zero byte; a signature's bytes are not shown as lines. Returns where
+     * that end record is, or -1.
      */
-    private static int configuration(byte[] b, Charset charset, PrintStream out) {
+    private static int configuration(byte[] b, PeImage image, Charset charset, PrintStream out) {
         int record = -1;
         for (int at = b.length - 22; at >= Math.max(0, b.length - WINDOW) && record < 0; at--)
             if (at >= 0 && Bytes.u32(b, at) == 0x06054B50L) record = at;
@@ -44,7 +45,8 @@ final class Inspector {
             return -1;
         }
         int start = record + 22, end = start;
-        while (end < b.length && b[end] != 0) end++;
+        long limit = image.isSigned() && image.certificateOffset() >= start ? Math.min(image.certificateOffset(), b.length) : b.length;
+        while (end < limit && b[end] != 0) end++;
         out.println("configuration (" + (end - start) + " bytes):");
         for (String line : new String(b, start, end - start, charset).split("\r\n|\n\r|\r|\n"))
             if (!line.isEmpty()) out.println("    " + line);

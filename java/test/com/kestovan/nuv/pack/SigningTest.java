@@ -111,6 +111,7 @@ class SigningTest {
             assertTrue(inspect.endsWith("signed: yes (Authenticode certificate table, " + tableSize(signed) + " bytes);"
                 + " the archive comment reaches the end of the file, so HotSpot runtimes read the archive\n"), inspect);
             assertTrue(inspect.contains("; HotSpot runtimes read it\n"), inspect);
+            assertTrue(inspect.contains("\n    option " + option + "\n    jvmdll runtime\\bin\\client\\jvm.dll\narchive: "), inspect);
             assertEquals(0, command(folder, new LinkedHashMap<>(), "unzip", "-tq", signed.toString()).code);
             List<String> names = new ArrayList<>();
             try (ZipFile zip = new ZipFile(signed.toFile())) {
