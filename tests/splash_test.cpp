@@ -51,8 +51,9 @@ protected:
                   const std::string& comment = configuration)
     {
         std::string app = folder + "app.exe";
-        writeFile(app, readFile(binFolder() + launcher) +
-                           zipArchive(comment, {"app/Main.class", "com/kestovan/nuv/SplashScreen.class"}));
+        std::string executable = readFile(binFolder() + launcher);
+        writeFile(app, executable + zipArchive(comment, {"app/Main.class", "com/kestovan/nuv/SplashScreen.class"},
+                                               executable.size()));
         DeleteFileA((folder + "stub.log").c_str());
         options.setEnvironment = {{STUBJVM_LOG_VARIABLE, folder + "stub.log"},
                                   {STUBJVM_CLASSES_VARIABLE, classes},
