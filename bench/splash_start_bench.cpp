@@ -142,8 +142,10 @@ int main()
             box.push_back(timing.box);
         }
         DeleteFileA(app.c_str());
-        std::printf("%-15s start -> splash visible: %7.1f ms   start -> runtime-missing box: %7.1f ms  (median of %d)\n",
-                    variant.name, median(splash), median(box), runs);
+        char shown[32] = "none";
+        if (median(splash) >= 0) std::snprintf(shown, sizeof shown, "%.1f ms", median(splash));
+        std::printf("%-15s start -> splash visible: %-9s start -> runtime-missing box: %.1f ms  (median of %d)\n",
+                    variant.name, shown, median(box), runs);
     }
     return 0;
 }

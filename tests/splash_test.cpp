@@ -75,9 +75,9 @@ protected:
 
     std::string folder;
     std::string classes;
-    // The splash dies with the process: a slow VM shutdown keeps it alive long enough to see
-    // the splash close on its own.
-    int destroyDelay = 2500;
+    // The splash dies with the process: tests that watch it close on its own keep the process
+    // alive with a slow VM shutdown.
+    int destroyDelay = 0;
     ProcessOptions options;
 };
 
@@ -175,8 +175,9 @@ TEST_F(SplashTest, ClosesAsArrangedAfterMainReturns)
         const char* script;  // its tick marks the moment the times count from
         long earliest, latest;  // from the tick to the splash's close
     };
+    destroyDelay = 2500;
     const Case cases[] = {
-        {"launcher's close after main", "sleep 200;tick", 400, 3000},
+        {"launcher's close after main", "sleep 200;tick", 400, 2500},
         {"autoClose(5000), then autoClose(200)", "splash.autoClose 5000;splash.autoClose 200;tick;sleep 4000", 0, 2000},
         {"autoClose(0)", "splash.autoClose 0;tick;sleep 3000", 0, 1500},
         {"close()", "sleep 300;splash.close;tick;sleep 3000", 0, 1500},
@@ -228,6 +229,7 @@ TEST_F(SplashTest, GetSplashScreenGivesNewObjectsWhileItShowsAndNullAfter)
 
 TEST_F(SplashTest, ALaunchErrorBoxIsOwnedByTheSplashWhichClosesAfterIt)
 {
+    destroyDelay = 2500;
     SplashRun result = run("", "nuv-splash.exe", nullptr, std::string(configuration) + "minjre 99.0\r\n");
     ASSERT_EQ(result.result.boxes.size(), 1u);
     const SeenMessageBox& box = result.result.boxes[0];
