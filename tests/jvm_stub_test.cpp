@@ -57,6 +57,13 @@ private:
     JNIEnv* env_ = nullptr;
 };
 
+// An object of a class the stand-in knows, as a local reference of the calling thread.
+jobject newStubObject(const char* className)
+{
+    using New = jobject (*)(const char*);
+    return exported<New>(GetModuleHandleA(stubJvmPath().c_str()), "stubjvm_newObject")(className);
+}
+
 class StubJvmTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -125,6 +132,44 @@ TEST_F(StubJvmTest, EachMisuseIsOneViolation)
              env->DeleteLocalRef(main);
          }},
         {"pass text that is not modified UTF-8", [](JNIEnv* env) { env->DeleteLocalRef(env->NewStringUTF("\xFF")); }},
+        {"read an int through a long field",
+         [](JNIEnv* env) {
+             jobject object = newStubObject("nuvtest/LongHandle");
+             jclass type = env->GetObjectClass(object);
+             env->GetIntField(object, env->GetFieldID(type, "h", "J"));
+             env->DeleteLocalRef(type);
+             env->DeleteLocalRef(object);
+         }},
+        {"read a field of another class's object",
+         [](JNIEnv* env) {
+             jobject object = newStubObject("nuvtest/IntHandle");
+             jobject set = newStubObject("java/util/HashSet");
+             jclass type = env->GetObjectClass(object);
+             env->GetIntField(set, env->GetFieldID(type, "h", "I"));
+             for (jobject local : {object, set, static_cast<jobject>(type)}) env->DeleteLocalRef(local);
+         }},
+        {"set a field through a made-up field ID",
+         [](JNIEnv* env) {
+             jobject object = newStubObject("java/util/HashSet");
+             env->SetIntField(object, reinterpret_cast<jfieldID>(0x1234), 1);
+             env->DeleteLocalRef(object);
+         }},
+        {"call a void method through CallBooleanMethod",
+         [](JNIEnv* env) {
+             jobject callback = newStubObject("nuvtest/RecordingCallback");
+             jclass type = env->GetObjectClass(callback);
+             env->CallBooleanMethod(callback, env->GetMethodID(type, "OnMenuCommand", "(I)V"), 1);
+             env->DeleteLocalRef(type);
+             env->DeleteLocalRef(callback);
+         }},
+        {"call a method on an object of another class",
+         [](JNIEnv* env) {
+             jobject callback = newStubObject("nuvtest/RecordingCallback");
+             jobject set = newStubObject("java/util/HashSet");
+             jclass type = env->GetObjectClass(set);
+             env->CallBooleanMethod(callback, env->GetMethodID(type, "add", "(Ljava/lang/Object;)Z"), set);
+             for (jobject local : {callback, set, static_cast<jobject>(type)}) env->DeleteLocalRef(local);
+         }},
     };
     for (const Case& c : cases) {
         StubVm vm;
@@ -149,6 +194,16 @@ TEST_F(StubJvmTest, ExceptionHandlingInTheRulesIsNoViolation)
     EXPECT_FALSE(env->ExceptionCheck());
     env->ExceptionClear();
     env->DeleteLocalRef(nullptr);
+    // A missing field or method is an exception of the caller's to clear, not a misuse.
+    jobject set = newStubObject("java/util/HashSet");
+    jclass type = env->GetObjectClass(set);
+    EXPECT_EQ(env->GetFieldID(type, "h", "I"), nullptr);
+    EXPECT_TRUE(env->ExceptionCheck());
+    env->ExceptionClear();
+    EXPECT_EQ(env->GetMethodID(type, "remove", "(Ljava/lang/Object;)Z"), nullptr);
+    env->ExceptionClear();
+    env->DeleteLocalRef(type);
+    env->DeleteLocalRef(set);
     EXPECT_EQ(vm.violations(), 0);
 }
 

@@ -32,6 +32,18 @@
 //                            splash.autoClose MS   autoClose(MS) on that object, or on
 //                                                  new SplashScreen() without one
 //                            splash.close          close(), likewise
+//                            tray.new NAME ICON TIP INFO TITLE TYPE
+//                                                  new SystemTray(...) named NAME; a text "null"
+//                                                  passes null, "_" stands for a space
+//                            tray.show|tray.hide|tray.finalize NAME
+//                            tray.change NAME ICON TIP INFO TITLE TYPE
+//                            tray.callback CLASS   setSystemTrayCallback(new CLASS()), or null;
+//                                                  nuvtest.RecordingCallback logs what it gets,
+//                                                  nuvtest.ThrowingCallback throws
+//                            menu.new NAME         new SystemTrayMenu() named NAME
+//                            menu.append NAME TEXT ID / menu.submenu NAME TEXT SUBNAME
+//                            menu.separator|menu.popup|menu.finalize NAME
+//                            cursor X Y            moves the mouse
 //                          e.g. "sleep 200;splash.get;splash.autoClose -1". A step that leaves an
 //                          exception pending (UnsatisfiedLinkError: not bound) ends the script,
 //                          and main throws it.
@@ -75,6 +87,12 @@
 //                                                characters and lone surrogates as \uXXXX
 //   thread-start CLASS ms=N  /  thread-end CLASS  the non-daemon thread of "thread=MS"
 //   script STEP [WORDS]                          before each step of the script
+//   tray.new NAME object=N / menu.new NAME object=N / tray.callback object=N   objects made
+//   menu.popup returned NAME
+//   HashSet.add set=#N element=#N result=0|1
+//   OnMouseClick callback=#N tray=#N|null message=N thread=NAME   nuvtest.RecordingCallback
+//   OnMenuCommand callback=#N id=N thread=NAME
+//   OnMouseClick|OnMenuCommand throws thread=NAME                  nuvtest.ThrowingCallback
 //   tick=N                                       the tick step: GetTickCount()
 //   splash.get object=N|null                     what getSplashScreen gave; N numbers the heap's
 //                                                objects, so distinct objects have distinct N
@@ -129,7 +147,12 @@ const int stubJvmTrapExitCode = 86;
 
 // Exported by the stand-in for in-process tests under the names "stubjvm_localRefCount",
 // "stubjvm_exceptionPending", "stubjvm_violationCount", "stubjvm_pinnedStringCount" and
-// "stubjvm_findNative".
+// "stubjvm_findNative"; for the tray natives' tests also "stubjvm_newObject" (an object as its
+// Java constructor leaves it before its native init, e.g. a SystemTrayMenu with its empty popups
+// set), "stubjvm_objectSerial" (the N of "#N") and "stubjvm_setContains" (see in_process_vm.h).
+// Built in besides the scenario's classes: java.util.HashSet (add), nuvtest.RecordingCallback,
+// nuvtest.ThrowingCallback, nuvtest.Plain (no members), nuvtest.LongHandle (a long field h) and
+// nuvtest.IntHandle (an int field h).
 extern "C" {
 // Live local references of the calling thread.
 typedef int (*StubJvmLocalRefCount)();

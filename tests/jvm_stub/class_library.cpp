@@ -3,6 +3,7 @@
 #include "script.h"
 #include "support_classes.h"
 #include "text_codec.h"
+#include "tray_classes.h"
 #include "vm.h"
 
 #include <algorithm>
@@ -159,6 +160,7 @@ void defineClassLibrary(Heap& heap, const Scenario& scenario)
         {"java/lang/UnsatisfiedLinkError", "java/lang/LinkageError"},
     };
     for (const auto& entry : builtIn) heap.define(entry[0], entry[1]);
+    defineTrayClasses(heap);
     if (!scenario.systemHidden) {
         Class* system = heap.define("java/lang/System", "java/lang/Object");
         if (!scenario.getPropertyMissing)

@@ -379,6 +379,112 @@ jint JNICALL getJavaVm(JNIEnv* env, JavaVM** javaVm)
     return JNI_OK;
 }
 
+Field* instanceField(const JniCall& call, jobject reference, jfieldID fieldId, char kind, Object*& object)
+{
+    object = call.requiredObject(reference);
+    auto* field = reinterpret_cast<Field*>(fieldId);
+    if (!object) return nullptr;
+    if (!vm().heap.isField(field)) {
+        call.violation("unknown field ID");
+        return nullptr;
+    }
+    std::string described = field->owner->name + "." + field->name + " " + field->signature;
+    char fieldKind = field->signature[0] == '[' ? 'L' : field->signature[0];
+    if (fieldKind != kind) {
+        call.violation(described + " accessed through the wrong function");
+        return nullptr;
+    }
+    if (!vm().heap.isInstance(object, field->owner)) {
+        call.violation(described + " of an object of " + object->type->name);
+        return nullptr;
+    }
+    return field;
+}
+
+jfieldID JNICALL getFieldId(JNIEnv* env, jclass clazz, const char* name, const char* signature)
+{
+    JniCall call(env, "GetFieldID");
+    if (!call.thread()) return nullptr;
+    Class* type = call.requiredClass(clazz);
+    if (!type) return nullptr;
+    if (!name || !signature) {
+        call.violation("null name or signature");
+        return nullptr;
+    }
+    Field* field = nullptr;
+    if (initializeClass(*call.thread(), *type)) {
+        field = vm().heap.findField(type, name, signature);
+        if (!field) throwNew(*call.thread(), "java/lang/NoSuchFieldError", name);
+    }
+    return reinterpret_cast<jfieldID>(field);
+}
+
+jint JNICALL getIntField(JNIEnv* env, jobject reference, jfieldID fieldId)
+{
+    JniCall call(env, "GetIntField");
+    Object* object;
+    Field* field = call.thread() ? instanceField(call, reference, fieldId, 'I', object) : nullptr;
+    return field ? object->intFields[field] : 0;
+}
+
+void JNICALL setIntField(JNIEnv* env, jobject reference, jfieldID fieldId, jint value)
+{
+    JniCall call(env, "SetIntField");
+    Object* object;
+    Field* field = call.thread() ? instanceField(call, reference, fieldId, 'I', object) : nullptr;
+    if (field) object->intFields[field] = value;
+}
+
+jobject JNICALL getObjectField(JNIEnv* env, jobject reference, jfieldID fieldId)
+{
+    JniCall call(env, "GetObjectField");
+    Object* object;
+    Field* field = call.thread() ? instanceField(call, reference, fieldId, 'L', object) : nullptr;
+    return field ? call.newLocal(object->objectFields[field]) : nullptr;
+}
+
+jvalue invokeInstance(const JniCall& call, jobject receiver, jmethodID methodId, char expectedReturn, va_list arguments)
+{
+    Object* object = call.requiredObject(receiver);
+    auto* method = reinterpret_cast<Method*>(methodId);
+    if (!object) return jvalue{};
+    if (!vm().heap.isMethod(method)) {
+        call.violation("unknown method ID");
+        return jvalue{};
+    }
+    std::string described = method->owner->name + "." + method->name + method->signature;
+    if (method->isStatic || returnKind(method->signature) != expectedReturn) {
+        call.violation(described + " called through the wrong Call function");
+        return jvalue{};
+    }
+    if (!method->body) {
+        call.violation(described + " is native: the stand-in calls natives only from scripts");
+        return jvalue{};
+    }
+    if (!vm().heap.isInstance(object, method->owner)) {
+        call.violation(described + " called on an object of " + object->type->name);
+        return jvalue{};
+    }
+    std::vector<jvalue> values = readArguments(method->signature, arguments);
+    jvalue self{};
+    self.l = receiver;
+    values.insert(values.begin(), self);
+    return method->body(*call.thread(), *method, values.data());
+}
+
+jboolean JNICALL callBooleanMethodV(JNIEnv* env, jobject receiver, jmethodID methodId, va_list arguments)
+{
+    JniCall call(env, "CallBooleanMethodV");
+    if (!call.thread()) return JNI_FALSE;
+    return invokeInstance(call, receiver, methodId, 'Z', arguments).z;
+}
+
+void JNICALL callVoidMethodV(JNIEnv* env, jobject receiver, jmethodID methodId, va_list arguments)
+{
+    JniCall call(env, "CallVoidMethodV");
+    if (call.thread()) invokeInstance(call, receiver, methodId, 'V', arguments);
+}
+
 JNINativeInterface_ buildTable()
 {
     JNINativeInterface_ table{};
@@ -408,6 +514,12 @@ JNINativeInterface_ buildTable()
     table.GetArrayLength = getArrayLength;
     table.GetObjectClass = getObjectClass;
     table.GetJavaVM = getJavaVm;
+    table.GetFieldID = getFieldId;
+    table.GetIntField = getIntField;
+    table.SetIntField = setIntField;
+    table.GetObjectField = getObjectField;
+    table.CallBooleanMethodV = callBooleanMethodV;
+    table.CallVoidMethodV = callVoidMethodV;
     return table;
 }
 

@@ -33,6 +33,35 @@ void Heap::addMethod(Class* owner, const char* name, const char* signature, bool
     owner->methods.push_back(std::move(method));
 }
 
+void Heap::addField(Class* owner, const char* name, const char* signature)
+{
+    auto field = std::make_unique<Field>();
+    field->owner = owner;
+    field->name = name;
+    field->signature = signature;
+    fields_.insert(field.get());
+    owner->fields.push_back(std::move(field));
+}
+
+Field* Heap::findField(Class* type, const std::string& name, const std::string& signature)
+{
+    for (Class* c = type; c; c = c->super)
+        for (auto& field : c->fields)
+            if (field->name == name && field->signature == signature) return field.get();
+    return nullptr;
+}
+
+Object* Heap::newObject(Class* type)
+{
+    Object* object = add(type);
+    for (Class* c = type; c; c = c->super)
+        for (auto& field : c->fields) {
+            if (field->signature == "I") object->intFields[field.get()] = 0;
+            else object->objectFields[field.get()] = nullptr;
+        }
+    return object;
+}
+
 Class* Heap::findClass(const std::string& name)
 {
     auto found = classes_.find(name);

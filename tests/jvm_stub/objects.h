@@ -10,6 +10,7 @@
 #include <vector>
 
 struct Class;
+struct Field;
 struct Method;
 struct Thread;
 
@@ -22,6 +23,15 @@ struct Object {
     bool hasMessage = false;
     Class* mirrored = nullptr;      // java/lang/Class: the class this object stands for
     int serial = 0;                 // counts the heap's objects from 1; names an object in the log
+    std::map<const Field*, jint> intFields;
+    std::map<const Field*, Object*> objectFields;
+};
+
+// An instance field; its jfieldID is its address.
+struct Field {
+    Class* owner = nullptr;
+    std::string name;
+    std::string signature;
 };
 
 // Runs a method; `arguments` are JNI references of the calling thread, the result likewise.
@@ -48,6 +58,7 @@ struct Class {
     // Runs on initialisation; false with an exception pending when it failed.
     bool (*staticInitializer)(Thread& thread) = nullptr;
     std::vector<std::unique_ptr<Method>> methods;
+    std::vector<std::unique_ptr<Field>> fields;
 };
 
 // Owns every class and object of the VM; nothing is collected before the library unloads.
@@ -65,8 +76,13 @@ public:
     // Looks in the class and its superclasses.
     Method* findMethod(Class* type, const std::string& name, const std::string& signature, bool isStatic);
     bool isMethod(const Method* method) const { return methods_.count(method) != 0; }
+    void addField(Class* owner, const char* name, const char* signature);
+    // Looks in the class and its superclasses; null when absent.
+    Field* findField(Class* type, const std::string& name, const std::string& signature);
+    bool isField(const Field* field) const { return fields_.count(field) != 0; }
 
-    Object* newObject(Class* type) { return add(type); }
+    // Every field zero or null.
+    Object* newObject(Class* type);
     Object* newString(const std::u16string& chars);
     Object* newArray(Class* element, int length);
     Object* newThrowable(const char* className, const std::string& message, bool hasMessage);
@@ -81,5 +97,6 @@ private:
     std::map<std::string, std::unique_ptr<Class>> classes_;
     std::vector<std::unique_ptr<Object>> objects_;
     std::set<const Method*> methods_;
+    std::set<const Field*> fields_;
     int objectCount_ = 0;
 };

@@ -12,7 +12,7 @@
 
 namespace {
 
-const StepTable* const stepTables[] = {&generalSteps, &splashSteps};
+const StepTable* const stepTables[] = {&generalSteps, &splashSteps, &traySteps};
 
 const StepKind* findKind(const std::string& name)
 {

@@ -28,6 +28,7 @@ struct StepTable {
 
 extern const StepTable generalSteps;
 extern const StepTable splashSteps;
+extern const StepTable traySteps;
 
 // For the steps, which run unlocked on the Java thread of main.
 int integerWord(const std::string& word);

@@ -81,7 +81,68 @@ class SupportClassesTest {
             member("nativeGetSplashScreen", "()Lcom/kestovan/nuv/SplashScreen;", PROTECTED | STATIC | NATIVE),
             member("nativeAutoClose", "(I)V", PROTECTED | NATIVE),
             member("nativeClose", "()V", PROTECTED | NATIVE)),
-            "getSplashScreen"));
+            "getSplashScreen"),
+        new Expected("com.kestovan.nuv.SystemTray", 46, 0, PUBLIC, "java.lang.Object", Arrays.asList(
+            member("INFOTYPE_NONE", "I", PUBLIC | STATIC | FINAL),
+            member("INFOTYPE_INFO", "I", PUBLIC | STATIC | FINAL),
+            member("INFOTYPE_WARNING", "I", PUBLIC | STATIC | FINAL),
+            member("INFOTYPE_ERROR", "I", PUBLIC | STATIC | FINAL),
+            member("MOUSE_MOVE", "I", PUBLIC | STATIC | FINAL),
+            member("LEFT_CLICK", "I", PUBLIC | STATIC | FINAL),
+            member("LEFT_DOUBLE_CLICK", "I", PUBLIC | STATIC | FINAL),
+            member("RIGHT_CLICK", "I", PUBLIC | STATIC | FINAL),
+            member("RIGHT_DOUBLE_CLICK", "I", PUBLIC | STATIC | FINAL),
+            member("MIDDLE_CLICK", "I", PUBLIC | STATIC | FINAL),
+            member("MIDDLE_DOUBLE_CLICK", "I", PUBLIC | STATIC | FINAL),
+            member("h", "I", PROTECTED),
+            member("<init>", "(ILjava/lang/String;)V", PUBLIC),
+            member("<init>", "(ILjava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V", PUBLIC),
+            member("Change", "(ILjava/lang/String;)V", PUBLIC),
+            member("Change", "(ILjava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V", PUBLIC | NATIVE),
+            member("Show", "()V", PUBLIC | NATIVE),
+            member("Hide", "()V", PUBLIC | NATIVE),
+            member("setSystemTrayCallback", "(Lcom/kestovan/nuv/SystemTrayCallback;)V", PUBLIC | STATIC | NATIVE),
+            member("init", "(ILjava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V", PROTECTED | NATIVE),
+            member("finalize", "()V", PROTECTED | NATIVE)),
+            "setSystemTrayCallback", (Object) null),
+        new Expected("com.kestovan.nuv.SystemTrayMenu", 45, 3, PUBLIC, "java.lang.Object", Arrays.asList(
+            member("h", "I", PROTECTED),
+            member("popups", "Ljava/util/HashSet;", PROTECTED),
+            member("<init>", "()V", PUBLIC),
+            member("Append", "(Ljava/lang/String;I)V", PUBLIC | NATIVE),
+            member("Append", "(Ljava/lang/String;Lcom/kestovan/nuv/SystemTrayMenu;)V", PUBLIC | NATIVE),
+            member("AppendSeparator", "()V", PUBLIC | NATIVE),
+            member("getSubmenu", "()Ljava/util/HashSet;", PUBLIC),
+            member("Popup", "()V", PUBLIC | NATIVE),
+            member("init", "()V", PROTECTED | NATIVE),
+            member("finalize", "()V", PROTECTED | NATIVE)),
+            null),
+        new Expected("com.kestovan.nuv.SystemTrayCallback", 46, 0, PUBLIC | ABSTRACT | INTERFACE, null,
+            Arrays.asList(
+                member("OnMouseClick", "(Lcom/kestovan/nuv/SystemTray;I)V", PUBLIC | ABSTRACT),
+                member("OnMenuCommand", "(I)V", PUBLIC | ABSTRACT)),
+            null));
+
+    // The constants as applications compile them in.
+    @Test
+    void theTrayConstantsHaveTheirValues() throws Exception {
+        Class<?> tray = load("com.kestovan.nuv.SystemTray");
+        String[] names = {"INFOTYPE_NONE", "INFOTYPE_INFO", "INFOTYPE_WARNING", "INFOTYPE_ERROR", "MOUSE_MOVE",
+                          "LEFT_CLICK", "LEFT_DOUBLE_CLICK", "RIGHT_CLICK", "RIGHT_DOUBLE_CLICK", "MIDDLE_CLICK",
+                          "MIDDLE_DOUBLE_CLICK"};
+        int[] values = {0, 1, 2, 3, 512, 514, 515, 517, 518, 520, 521};
+        for (int i = 0; i < names.length; ++i) assertEquals(values[i], tray.getField(names[i]).getInt(null), names[i]);
+    }
+
+    // Without the launcher a menu cannot be made: its constructor reaches the native init.
+    @Test
+    void aMenuConstructorCallsItsNativeInit() throws Exception {
+        Class<?> menu = load("com.kestovan.nuv.SystemTrayMenu");
+        InvocationTargetException thrown = assertThrows(InvocationTargetException.class,
+                () -> menu.getConstructor().newInstance());
+        assertEquals(UnsatisfiedLinkError.class, thrown.getCause().getClass());
+        assertTrue(thrown.getCause().getMessage().contains("init"), thrown.getCause().getMessage());
+    }
 
     static final Path SUPPORT = Paths.get(System.getProperty("nuv.support.classes"));
 
@@ -143,6 +204,7 @@ class SupportClassesTest {
     void withoutTheLauncherPathLoadingWorksAndNativesAreUnresolved() throws Exception {
         assertNull(System.getProperty("nuv.app.path"));
         for (Expected expected : CLASSES) {
+            if (expected.firstCall == null) continue;
             Class<?> type = load(expected.name);
             Method first = Arrays.stream(type.getDeclaredMethods())
                     .filter(m -> m.getName().equals(expected.firstCall)).findFirst().get();
@@ -158,6 +220,7 @@ class SupportClassesTest {
         System.setProperty("nuv.app.path", launcher);
         try {
             for (Expected expected : CLASSES) {
+                if (expected.access == (PUBLIC | ABSTRACT | INTERFACE)) continue;
                 UnsatisfiedLinkError thrown = assertThrows(UnsatisfiedLinkError.class, () -> load(expected.name),
                                                            expected.name);
                 assertTrue(thrown.getMessage().contains(launcher), thrown.getMessage());
