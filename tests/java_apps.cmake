@@ -37,6 +37,7 @@ function(nuv_java_test_app name)
 endfunction()
 
 nuv_java_test_app(probe)
+nuv_java_test_app(paths WITH_SUPPORT)
 nuv_java_test_app(library)
 nuv_java_test_app(folder)
 nuv_java_test_app(demo SOURCES ${CMAKE_SOURCE_DIR}/tools/demo/Hello.java)
