@@ -200,14 +200,15 @@ TEST_F(SplashTest, ClosesAsArrangedAfterMainReturns)
         const char* script;  // its tick marks the moment the times count from
         long earliest, latest;  // from the tick to the splash's close
     };
-    destroyDelay = 2500;
     const Case cases[] = {
         {"launcher's close after main", "sleep 200;tick", 400, 2500},
-        {"autoClose(5000), then autoClose(200)", "splash.autoClose 5000;splash.autoClose 200;tick;sleep 4000", 0, 2000},
-        {"autoClose(0)", "splash.autoClose 0;tick;sleep 3000", 0, 1500},
-        {"close()", "sleep 300;splash.close;tick;sleep 3000", 0, 1500},
+        {"autoClose(5000), then autoClose(200)", "splash.autoClose 5000;splash.autoClose 200;tick;sleep 2000", 0, 1800},
+        {"autoClose(0)", "splash.autoClose 0;tick;sleep 1500", 0, 1300},
+        {"close()", "sleep 300;splash.close;tick;sleep 1500", 0, 1300},
     };
     for (const Case& c : cases) {
+        // Only the launcher's own close comes after main: the process must outlive it.
+        destroyDelay = &c == cases ? 2500 : 0;
         SplashRun result = run(c.script);
         ASSERT_TRUE(result.splash.seen()) << c.name;
         ASSERT_TRUE(result.splash.gone()) << c.name;
