@@ -93,10 +93,7 @@ final class ArchiveWriter {
         byte[] directory = central.toArray();
         emit(directory, 0, directory.length);
         long declared = comment.length + room.bytesAfter(checkOffset(position()) + 22 + comment.length);
-        if (declared > Configuration.MAX_COMMENT)
-            throw new PackException("the configuration (" + comment.length + " bytes) and room for a " + room.tableSize()
-                + "-byte certificate table do not fit in the last " + Configuration.MAX_COMMENT
-                + " bytes of the file, where the launcher looks for its configuration");
+        room.requireFit(comment.length, declared);
         byte[] end = new Bytes.Sink().u32(0x06054B50L).u16(0).u16(0).u16(count).u16(count)
             .u32(directory.length).u32(centralOffset).u16((int) declared).toArray();
         emit(end, 0, end.length);

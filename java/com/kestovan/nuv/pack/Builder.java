@@ -27,10 +27,12 @@ final class Builder {
     private static final long PROGRESS_THRESHOLD = 50L * 1024 * 1024;
 
     private final BuildOptions options;
+    private final SignatureRoom room;
     private final PrintStream out, err;
 
     Builder(BuildOptions options, PrintStream out, PrintStream err) {
         this.options = options;
+        this.room = new SignatureRoom(options.signatureSize);
         this.out = out;
         this.err = err;
     }
@@ -52,6 +54,8 @@ final class Builder {
                 Map<String, byte[]> support = supportClasses(entries);
                 Configuration configuration = configuration(sources.get(0));
                 byte[] comment = configuration.comment();
+                // Before the archive is written; the padding is known only at its end.
+                room.requireFit(comment.length, comment.length + options.signatureSize);
                 checkMainClass(configuration, entries, support);
                 temporary = temporaryBeside(target);
                 count = write(temporary, image, entries, support, comment);
@@ -230,7 +234,7 @@ final class Builder {
             ArchiveWriter.Progress progress = progress(entries);
             for (SourceArchive.Entry entry : entries.values()) archive.copy(entry, progress);
             for (Map.Entry<String, byte[]> s : support.entrySet()) archive.add(s.getKey(), s.getValue());
-            archive.finish(comment, new SignatureRoom(options.signatureSize));
+            archive.finish(comment, room);
             count = archive.entryCount();
         }
         try (RandomAccessFile out = new RandomAccessFile(file.toFile(), "rw")) {

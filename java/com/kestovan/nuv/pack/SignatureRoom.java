@@ -25,6 +25,14 @@ final class SignatureRoom {
     /** The bytes a signer adds to a file of `length` bytes. */
     long bytesAfter(long length) { return tableSize == 0 ? 0 : padding(length) + tableSize; }
 
+    /** Refuses a comment that, `declared` bytes long with the room, would be out of the launcher's reach. */
+    void requireFit(int commentLength, long declared) throws PackException {
+        if (declared > Configuration.MAX_COMMENT)
+            throw new PackException("the configuration (" + commentLength + " bytes) and room for a " + tableSize
+                + "-byte certificate table do not fit in the last " + Configuration.MAX_COMMENT
+                + " bytes of the file, where the launcher looks for its configuration");
+    }
+
     static long padding(long length) { return (8 - length % 8) % 8; }
 
     /** The certificate table size of a signed program, as its security directory gives it. */
