@@ -6,6 +6,7 @@
 #                                         signature and the program was built again with room for it: the signature
 #                                         verifies, unzip, java.util.zip and java -cp (HotSpot) read it
 #   nuv_pack_test.sh realvm-signed BUILD  signed so, it starts on the real VM
+#   nuv_pack_test.sh realvm-signed-bare BUILD  signed without room made for the signature, it starts there too
 #   nuv_pack_test.sh realvm-support BUILD an application without the support classes loads the ones nuvpack added
 #                                         and finds the splash packed with it
 set -euo pipefail
@@ -36,12 +37,12 @@ if [ "$mode" = realvm-support ]; then
 fi
 pack() { java -jar "$build/nuvpack.jar" build --jar "$build/java-apps/$app.jar" --config "$config" "${splash[@]}" "$@" -o "$work/app.exe"; }
 pack
-case $mode in *signed)
+case $mode in *signed*)
   sign() { osslsigncode sign -certs cert.pem -key key.pem -n demo -in "$1" -out "$2" >/dev/null; }
   (cd "$work" &&
    openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 2 -subj "/CN=nuv test signer" 2>/dev/null &&
    sign app.exe measure.exe)
-  pack --signature-like "$work/measure.exe"
+  [ "$mode" = realvm-signed-bare ] || pack --signature-like "$work/measure.exe"
   (cd "$work" && sign app.exe signed.exe &&
    osslsigncode verify -CAfile cert.pem -in signed.exe >/dev/null && mv signed.exe app.exe)
   ;;
@@ -65,7 +66,7 @@ signed)
   grep -qx 'Hello from nuv, 1 argument(s)' "$work/output.txt"
   java -jar "$build/nuvpack.jar" inspect "$work/app.exe" | tee "$work/inspect.txt" | grep -q 'the archive comment reaches the end of the file'
   ;;
-realvm|realvm-signed)
+realvm|realvm-signed|realvm-signed-bare)
   (cd "$work" && wine app.exe "Ada Lovelace" 1815 > output.txt 2>&1)
   cat "$work/output.txt"
   grep -qx 'Hello from nuv, 2 argument(s)' <(tr -d '\r' < "$work/output.txt")
