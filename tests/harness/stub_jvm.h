@@ -21,6 +21,9 @@
 //                            thread=MS      main starts a non-daemon thread that lives MS ms;
 //                                           DestroyJavaVM waits for it
 //                          e.g. "app.Main:main;app.Boom:main,throws;app.Plain".
+//   STUBJVM_STAMPS         file for the benchmarks, written when a main returns: the lines
+//                          "create N" (the moment JNI_CreateJavaVM was called) and "main-end N"
+//                          as QueryPerformanceCounter values, and "peak-working-set BYTES".
 // java/lang/Object, Class, String, System and the usual throwables always exist (System unless
 // hidden). -Dkey=value options become system properties (the last of a key wins);
 // java.vm.version comes from the scenario.
@@ -86,6 +89,7 @@
 #define STUBJVM_VM_VERSION_VARIABLE "STUBJVM_VM_VERSION"
 #define STUBJVM_SYSTEM_VARIABLE "STUBJVM_SYSTEM"
 #define STUBJVM_CLASSES_VARIABLE "STUBJVM_CLASSES"
+#define STUBJVM_STAMPS_VARIABLE "STUBJVM_STAMPS"
 
 const int stubJvmTrapExitCode = 86;
 

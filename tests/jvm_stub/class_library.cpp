@@ -1,5 +1,6 @@
 #include "class_library.h"
 
+#include "stamps.h"
 #include "text_codec.h"
 #include "vm.h"
 
@@ -43,6 +44,7 @@ jvalue runApplicationMain(Thread& thread, const Method& method, const jvalue* ar
     if (owner.declared.threadMs > 0) startNonDaemonThread(owner);
     if (owner.declared.mainThrows)
         throwNew(thread, "java/lang/RuntimeException", "thrown by " + dottedName(owner.name) + ".main");
+    stampMainEnd();
     return jvalue{};
 }
 

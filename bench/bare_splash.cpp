@@ -1,0 +1,46 @@
+// The least a program can do to show its bitmap resource 100 centred in a popup window, the
+// floor that the launcher's splash is measured against. Runs until it is ended.
+#include <windows.h>
+
+namespace {
+
+HBITMAP bitmap;
+
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    HDC target = BeginPaint(window, &paint);
+    HDC source = CreateCompatibleDC(target);
+    HGDIOBJ previous = SelectObject(source, bitmap);
+    RECT area;
+    GetClientRect(window, &area);
+    BitBlt(target, 0, 0, area.right, area.bottom, source, 0, 0, SRCCOPY);
+    SelectObject(source, previous);
+    DeleteDC(source);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    bitmap = LoadBitmapA(instance, MAKEINTRESOURCEA(100));
+    if (!bitmap) return 1;
+    BITMAP size;
+    GetObjectA(bitmap, sizeof size, &size);
+    WNDCLASSA type = {};
+    type.lpfnWndProc = windowProc;
+    type.hInstance = instance;
+    type.lpszClassName = "BARESPLASH";
+    RegisterClassA(&type);
+    HWND window = CreateWindowExA(0, type.lpszClassName, "", WS_POPUP | WS_VISIBLE,
+                                  (GetSystemMetrics(SM_CXSCREEN) - size.bmWidth) / 2,
+                                  (GetSystemMetrics(SM_CYSCREEN) - size.bmHeight) / 2, size.bmWidth, size.bmHeight,
+                                  nullptr, nullptr, instance, nullptr);
+    UpdateWindow(window);
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+    return 0;
+}

@@ -1,0 +1,34 @@
+// Runs every benchmark of the launcher against its floor and prints one table:
+//   nuv_bench JARS_FOLDER [RUNS]
+// NUV_REAL_JVM names a real 32-bit jvm.dll for the rows on a real VM.
+#include "bench_rows.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: nuv_bench JARS_FOLDER [RUNS]\n");
+        return 1;
+    }
+    BenchSetup setup;
+    setup.bin = ownFolder();
+    setup.jars = windowsPath(argv[1]);
+    if (setup.jars.back() != '\\') setup.jars += '\\';
+    if (argc > 2) setup.runs = std::atoi(argv[2]);
+    if (setup.runs < 30) setup.runs = 30;
+    if (const char* real = std::getenv("NUV_REAL_JVM")) setup.realJvm = windowsPath(real);
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    setup.work = std::string(temp) + "nuv-bench\\";
+    CreateDirectoryA(setup.work.c_str(), nullptr);
+
+    printTableHead(setup.runs);
+    startupRows(setup);
+    splashRows(setup);
+    scanRows(setup);
+    lookupRows(setup);
+    sizeRows(setup);
+    return 0;
+}
