@@ -14,4 +14,5 @@ void startupRows(const BenchSetup& setup);
 void splashRows(const BenchSetup& setup);
 void scanRows(const BenchSetup& setup);
 void lookupRows(const BenchSetup& setup);
+void runtimeSearchRows(const BenchSetup& setup);
 void sizeRows(const BenchSetup& setup);

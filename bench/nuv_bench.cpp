@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     splashRows(setup);
     scanRows(setup);
     lookupRows(setup);
+    runtimeSearchRows(setup);
     sizeRows(setup);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "expected_language.h"
 #include "process_runner.h"
+#include "registry_records.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -127,13 +128,13 @@ TEST(LoadResourceString, ReadsOnlyInsideMalformedBlocks)
     }
 }
 
-TEST(LaunchErrorText, OnlyVersionTooLowIsFormatted)
+TEST(LaunchErrorText, OnlyVersionTooLowAndNot32BitAreFormatted)
 {
     // Templates that would crash or change if passed through the formatter.
     const char16_t* percentText = u"%s %d %n 100%";
     std::string path = moduleWithBlocks("percent_templates", {
         {1, blockOf({u"", percentText, percentText, percentText, percentText, percentText, u"%d.%d<%d.%d",
-                     percentText, percentText, percentText, u"caption"})},
+                     percentText, percentText, percentText, u"caption", u"<%s>"})},
     });
     ResourceModule strings(path.c_str());
     ASSERT_TRUE(strings.get());
@@ -143,6 +144,11 @@ TEST(LaunchErrorText, OnlyVersionTooLowIsFormatted)
         EXPECT_STREQ(launchErrorText(code, 1, 5, 2, 7, strings.get()).c_str(), "%s %d %n 100%") << "code " << code;
     }
     EXPECT_STREQ(launchErrorText(VersionTooLow, 1, 5, 2, 7, strings.get()).c_str(), "1.5<2.7");
+    // The library's path is an argument, never a template: its own "%" stays.
+    EXPECT_STREQ(launchErrorText(RuntimeNot32Bit, 1, 5, 2, 7, strings.get(), "C:\\100%d\\%s\\jvm.dll").c_str(),
+                 "<C:\\100%d\\%s\\jvm.dll>");
+    EXPECT_STREQ(launchErrorText(RuntimeNotFound, 1, 5, 2, 7, strings.get(), "C:\\jvm.dll").c_str(),
+                 "%s %d %n 100%");
 }
 
 TEST(FormatText, ResultsOfAnyLengthArriveWhole)
@@ -183,6 +189,7 @@ TEST(InLanguage, LauncherWithoutConfigurationShowsOneBox)
     copyFileTo(launcherPath(), launcher);
     ProcessOptions options;
     options.removeEnvironment = {"JAVA_HOME", "JRE_HOME", "STUBJVM_*"};
+    RegistryRecords noVendorKeys;  // holds other tests' runtime records off meanwhile
 
     ProcessResult result = runProcess(launcher, options);
     ASSERT_TRUE(result.exited);

@@ -296,21 +296,25 @@ TEST_F(JvmHostTest, NonAsciiTextGoesThroughTheAnsiCodePage)
 TEST_F(JvmHostTest, QueriesTheVmVersion)
 {
     struct Case {
-        const char* vmVersion;  // null: the stand-in's default
+        const char* javaVersion;  // null: the stand-in's default
+        const char* vmVersion;    // null: the stand-in's default
         const char* system;
         bool expected;
         const char* out;
+        bool asksVmVersion;
     };
     const Case cases[] = {
-        {nullptr, nullptr, true, "17.0.2+8"},
-        {"1.8.0_392-b08", nullptr, true, "1.8.0_392-b08"},
-        {"null", nullptr, true, "before"},
-        {nullptr, "hidden", false, "before"},
-        {nullptr, "no-getProperty", false, "before"},
+        {nullptr, nullptr, nullptr, true, "17.0.2", false},
+        {"1.8.0_352", "25.352-b08", nullptr, true, "1.8.0_352", false},
+        {"null", "1.8.0_392-b08", nullptr, true, "1.8.0_392-b08", true},
+        {"null", "null", nullptr, true, "before", true},
+        {nullptr, nullptr, "hidden", false, "before", false},
+        {nullptr, nullptr, "no-getProperty", false, "before", false},
     };
     int index = 0;
     for (const Case& c : cases) {
         startCase(index++);
+        if (c.javaVersion) setStubJvmScenario(STUBJVM_JAVA_VERSION_VARIABLE, c.javaVersion);
         if (c.vmVersion) setStubJvmScenario(STUBJVM_VM_VERSION_VARIABLE, c.vmVersion);
         if (c.system) setStubJvmScenario(STUBJVM_SYSTEM_VARIABLE, c.system);
         JvmHost host;
@@ -324,7 +328,8 @@ TEST_F(JvmHostTest, QueriesTheVmVersion)
         host.release();
 
         std::vector<std::string> lines = log();
-        EXPECT_EQ(logHasLine(lines, "getProperty java.vm.version"), c.expected) << "case " << index;
+        EXPECT_EQ(logHasLine(lines, "getProperty java.version"), c.expected) << "case " << index;
+        EXPECT_EQ(logHasLine(lines, "getProperty java.vm.version"), c.asksVmVersion) << "case " << index;
         // The query clears what it meets without printing it.
         EXPECT_EQ(countStartingWith(lines, "Exception in thread"), 0);
         EXPECT_TRUE(inOrder(lines, {cleanDetach, cleanDestroy})) << "case " << index;

@@ -172,26 +172,36 @@ TEST_F(LaunchTest, ClassesComeFromTheClassPathEntries)
 
 TEST_F(LaunchTest, MinimumVersionIsCheckedAgainstTheVm)
 {
-    struct Case { const char* minjre; const char* vmVersion; const char* boxText; };
+    // java.version is Java's; java.vm.version (HotSpot's own build number from Java 6u14 to 8)
+    // counts only when a VM has no java.version.
+    struct Case { const char* minjre; const char* javaVersion; const char* vmVersion; const char* boxText; };
     const Case cases[] = {
-        {"1.6", "1.6.0_20", nullptr},
-        {"1.6", "1.5.0_22", "Java virtual machine version 1.5 is too low, require 1.6 or higher."},
-        {"11", "17.0.2+8", nullptr},
-        {"11", "9+181", "Java virtual machine version 9.0 is too low, require 11.0 or higher."},
-        {"1.8", "19.1-b02", nullptr},
-        {"1.6", "null", "Can not get the virtual machine version."},
-        {"1.6", "unknown", "Can not get the virtual machine version."},
-        {"java8", "17.0.2+8", "The minjre setting is not a version number."},
+        {"1.6", "1.6.0_20", "16.3-b01", nullptr},
+        {"1.6", "1.5.0_22", "1.5.0_22-b03", "Java virtual machine version 1.5 is too low, require 1.6 or higher."},
+        {"1.7", "1.6.0_23", "19.1-b02", "Java virtual machine version 1.6 is too low, require 1.7 or higher."},
+        {"11", "1.8.0_352", "25.352-b08", "Java virtual machine version 1.8 is too low, require 11.0 or higher."},
+        {"1.8", "1.8.0_352", "25.352-b08", nullptr},
+        {"11", "9+181", "9+181", "Java virtual machine version 9.0 is too low, require 11.0 or higher."},
+        {"11", "11.0.21", "11.0.21+9", nullptr},
+        {"17.1", "17.0.9", "17.0.9+9", "Java virtual machine version 17.0 is too low, require 17.1 or higher."},
+        {"11", "17.0.9", "17.0.9+9", nullptr},
+        {"1.8", "null", "19.1-b02", nullptr},
+        {"11", "null", "1.8.0_392-b08", "Java virtual machine version 1.8 is too low, require 11.0 or higher."},
+        {"1.6", "17.0.2", "null", nullptr},
+        {"1.6", "null", "null", "Can not get the virtual machine version."},
+        {"1.6", "unknown", "17.0.2+8", "Can not get the virtual machine version."},
+        {"java8", "17.0.2", "17.0.2+8", "The minjre setting is not a version number."},
     };
     for (const Case& c : cases) {
+        scenario("STUBJVM_JAVA_VERSION", c.javaVersion);
         scenario("STUBJVM_VM_VERSION", c.vmVersion);
         Launch run = launch(std::string(runtimeLine) + "minjre " + c.minjre + "\r\nmainclass app.Main");
         if (c.boxText) {
-            ASSERT_EQ(run.result.boxes.size(), 1u) << c.minjre << " " << c.vmVersion;
+            ASSERT_EQ(run.result.boxes.size(), 1u) << c.minjre << " " << c.javaVersion << " " << c.vmVersion;
             EXPECT_EQ(run.result.boxes[0].text, wide(c.boxText));
             EXPECT_TRUE(run.linesStartingWith("main ").empty());
         } else {
-            EXPECT_TRUE(run.result.boxes.empty()) << c.minjre << " " << c.vmVersion;
+            EXPECT_TRUE(run.result.boxes.empty()) << c.minjre << " " << c.javaVersion << " " << c.vmVersion;
             EXPECT_EQ(run.linesStartingWith("main ").size(), 1u);
         }
         EXPECT_TRUE(run.linesStartingWith("violation").empty());

@@ -10,6 +10,7 @@ foreach(locale zh_CN:2052 zh_TW:1028)
   add_test(NAME resources_test_${name}
            COMMAND resources_test --gtest_filter=LoadResourceString.ReadsTheLauncherTableInThePlatformLanguage)
   add_test(NAME error_report_test_${name} COMMAND error_report_test --gtest_filter=InLanguage.*)
-  set_tests_properties(resources_test_${name} error_report_test_${name}
+  add_test(NAME installed_runtime_test_${name} COMMAND installed_runtime_test --gtest_filter=*InLanguage*)
+  set_tests_properties(resources_test_${name} error_report_test_${name} installed_runtime_test_${name}
                        PROPERTIES ENVIRONMENT "LC_ALL=${name}.UTF-8;NUV_EXPECT_LANG=${language}")
 endforeach()

@@ -32,7 +32,8 @@ const LanguageTable tables[] = {
       u"The main startup class could not be found.",
       u"The main startup class is not valid, main method missing.",
       u"The minjre setting is not a version number.",
-      u"Error"}},
+      u"Error",
+      u"This program needs a 32-bit Java runtime. The Java runtime found at %s is not one."}},
     {2052,
      {nullptr,
       u"Java 运行环境未找到\u3002",
@@ -44,7 +45,8 @@ const LanguageTable tables[] = {
       u"主启动类未找到\u3002",
       u"主启动类无效\uFF0C缺少 main 方法\u3002",
       u"minjre 设置不是版本号\u3002",
-      u"错误"}},
+      u"错误",
+      u"此程序需要 32 位 Java 运行环境\u3002在 %s 找到的 Java 运行环境不是 32 位的\u3002"}},
     {1028,
      {nullptr,
       u"Java 運行環境未找到\u3002",
@@ -56,7 +58,8 @@ const LanguageTable tables[] = {
       u"主啟動類未找到\u3002",
       u"主啟動類無效\uFF0C缺少 main 方法\u3002",
       u"minjre 設定不是版本號\u3002",
-      u"錯誤"}},
+      u"錯誤",
+      u"此程式需要 32 位元 Java 運行環境\u3002在 %s 找到的 Java 運行環境不是 32 位元的\u3002"}},
 };
 
 std::string launcherPath() { return binFolder() + "nuv.exe"; }

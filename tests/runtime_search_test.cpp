@@ -2,7 +2,9 @@
 #include "config/environment.h"
 #include "config/launch_config.h"
 
+#include "foreign_jvm.h"
 #include "registry_records.h"
+#include "stub_jvm.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,10 @@ namespace {
 
 const char javaSoftKey[] = "SOFTWARE\\JavaSoft\\Java Runtime Environment";
 const char ibmKey[] = "SOFTWARE\\IBM\\Java2 Runtime Environment";
+const char javaSoftJreKey[] = "SOFTWARE\\JavaSoft\\JRE";
+const char javaSoftJdkKey[] = "SOFTWARE\\JavaSoft\\JDK";
+const char javaSoftJdk8Key[] = "SOFTWARE\\JavaSoft\\Java Development Kit";
+const char adoptiumJreKey[] = "SOFTWARE\\Eclipse Adoptium\\JRE";
 
 // "~" in a case stands for the case's folder, "^" for the same folder written with "/".
 std::string place(const char* text, const std::string& folder)
@@ -153,7 +159,7 @@ TEST_F(RuntimeSearch, SearchOrder)
 {
     struct Case {
         const char* order;  // nullptr: no jre_order line
-        const char* sources;  // the sources that yield a library
+        const char* sources;  // the sources that yield a library (j: the JavaSoft JRE key, a: Adoptium)
         char expected;  // the source found, 0 for none
     };
     const Case cases[] = {
@@ -163,10 +169,17 @@ TEST_F(RuntimeSearch, SearchOrder)
         {"ss", "csie", 's'},    {"ss", "cie", 0},      {"sse", "ce", 'e'},   {"s", "", 0},
         {"s", "cie", 0},        {"ISC", "csie", 'i'},  {"ci", "sie", 'i'},   {"x-e", "csie", 'e'},
         {"ieie", "cs", 0},      {"cCsS", "is", 's'},
+        // The sources of newer installers: after the others by default, never unless named otherwise.
+        {nullptr, "ja", 'j'},   {nullptr, "a", 'a'},   {nullptr, "eja", 'e'}, {nullptr, "sja", 's'},
+        {"", "ja", 'j'},        {"xyz", "a", 'a'},     {"csie", "ja", 0},     {"sie", "cja", 0},
+        {"j", "csieja", 'j'},   {"A", "csieja", 'a'},  {"aj", "ja", 'a'},     {"ja", "ja", 'j'},
+        {"jc", "ca", 'c'},      {"aaj", "j", 'j'},     {"j", "a", 0},         {"a", "j", 0},
     };
-    std::string libraries[4];
-    const char letters[] = "csie";
-    for (int i = 0; i < 4; ++i) makeFile(libraries[i] = root + letters[i] + "\\jvm.dll");
+    const char letters[] = "csieja";
+    std::string libraries[6];
+    for (int i = 0; i < 6; ++i) {
+        makeFile(libraries[i] = root + letters[i] + (letters[i] == 'a' ? "\\bin\\client\\jvm.dll" : "\\jvm.dll"));
+    }
 
     for (const Case& c : cases) {
         std::string sources = c.sources;
@@ -176,6 +189,8 @@ TEST_F(RuntimeSearch, SearchOrder)
         ASSERT_FALSE(registryKeyExists(ibmKey)) << "left over by another test";
         if (has('s')) records.setRuntime(javaSoftKey, "1.6", libraries[1]);
         if (has('i')) records.setRuntime(ibmKey, "1.6", libraries[2]);
+        if (has('j')) records.setRuntime(javaSoftJreKey, "17", libraries[4]);
+        if (has('a')) records.setText(std::string(adoptiumJreKey) + "\\17.0.9.9\\hotspot\\MSI", "Path", root + "a\\");
         setVariable("JRE_HOME", has('e') ? (root + "e").c_str() : nullptr);
         std::string config = "jvmdll " + (has('c') ? libraries[0] : root + "c\\missing.dll") + "\r\n";
         if (c.order) config += std::string("jre_order ") + c.order + "\r\n";
@@ -183,6 +198,96 @@ TEST_F(RuntimeSearch, SearchOrder)
         std::string expected = c.expected ? libraries[std::string(letters).find(c.expected)] : "";
         EXPECT_EQ(findWith(config), expected) << "order " << (c.order ? c.order : "(absent)") << ", sources "
                                               << c.sources;
+    }
+}
+
+// Source j reads the keys of newer installers in turn, the JRE's first.
+TEST_F(RuntimeSearch, NewerJavaSoftKeys)
+{
+    struct Case {
+        const char* what;
+        bool jre, jdk, jdk8;  // which keys hold a record
+        const char* expected;  // the key whose library is found, or ""
+    };
+    const Case cases[] = {
+        {"JRE", true, false, false, javaSoftJreKey},
+        {"JDK", false, true, false, javaSoftJdkKey},
+        {"Java 8 JDK", false, false, true, javaSoftJdk8Key},
+        {"all three", true, true, true, javaSoftJreKey},
+        {"JDK and Java 8 JDK", false, true, true, javaSoftJdkKey},
+        {"none", false, false, false, ""},
+    };
+    // Where each installer puts its library.
+    std::string jreLibrary = root + "jre-17\\bin\\server\\jvm.dll";
+    std::string jdkLibrary = root + "jdk-21\\bin\\server\\jvm.dll";
+    std::string jdk8Library = root + "jdk1.8.0_392\\jre\\bin\\client\\jvm.dll";
+    for (const std::string& library : {jreLibrary, jdkLibrary, jdk8Library}) makeFile(library);
+    for (const Case& c : cases) {
+        RegistryRecords records;
+        if (c.jre) records.setRuntime(javaSoftJreKey, "17", jreLibrary);
+        if (c.jdk) records.setRuntime(javaSoftJdkKey, "21.0.1", jdkLibrary);
+        if (c.jdk8) records.setRuntime(javaSoftJdk8Key, "1.8", jdk8Library);
+        std::string expected = c.expected == std::string(javaSoftJreKey)   ? jreLibrary
+                               : c.expected == std::string(javaSoftJdkKey) ? jdkLibrary
+                               : c.expected == std::string(javaSoftJdk8Key) ? jdk8Library
+                                                                            : "";
+        EXPECT_EQ(findWith("jre_order j"), expected) << c.what;
+    }
+}
+
+// A library built for another machine is passed over and the walk goes on; the
+// first one passed over is reported.
+TEST_F(RuntimeSearch, LibrariesForAnotherMachineArePassedOver)
+{
+    struct Case {
+        const char* what;
+        const char* order;  // nullptr: the default
+        const char* x86;    // sources yielding the 32-bit stand-in (c, s, e, j: the JRE key, k: the JDK key, a)
+        const char* x64;    // sources yielding a 64-bit library
+        char expected;      // the source found, 0 for none
+        char passedOver;    // the source of the library reported, 0 for none
+    };
+    const Case cases[] = {
+        {"64-bit jvmdll, 32-bit JavaSoft record", nullptr, "s", "c", 's', 'c'},
+        {"64-bit JAVA_HOME, 32-bit Adoptium", nullptr, "a", "e", 'a', 'e'},
+        {"64-bit JRE key, 32-bit JDK key", "j", "k", "j", 'k', 'j'},
+        {"two 64-bit, the first reported", nullptr, "", "sa", 0, 's'},
+        {"only a 64-bit Adoptium", nullptr, "", "a", 0, 'a'},
+        {"only a 64-bit jvmdll", "c", "", "c", 0, 'c'},
+        {"64-bit outside the order", "s", "s", "c", 's', 0},
+        {"32-bit first: nothing passed over", nullptr, "c", "s", 'c', 0},
+        {"nothing at all", nullptr, "", "", 0, 0},
+    };
+    const std::string letters = "csejka";
+    for (const Case& c : cases) {
+        std::string folder = scratchFolder("runtime_search_machine");
+        auto libraryFor = [&](char letter) {
+            return folder + letter + (letter == 'a' ? "\\bin\\client\\jvm.dll" : "\\jvm.dll");
+        };
+        std::string x86 = c.x86, x64 = c.x64;
+        for (char letter : letters) {
+            bool is32 = x86.find(letter) != std::string::npos, is64 = x64.find(letter) != std::string::npos;
+            if (!is32 && !is64) continue;
+            makeFolders(libraryFor(letter).substr(0, libraryFor(letter).rfind('\\')));
+            copyFileTo(is32 ? stubJvmPath() : foreignMachineJvmPath(), libraryFor(letter));
+        }
+        auto has = [&](char letter) {
+            return x86.find(letter) != std::string::npos || x64.find(letter) != std::string::npos;
+        };
+        RegistryRecords records;
+        if (has('s')) records.setRuntime(javaSoftKey, "1.8", libraryFor('s'));
+        if (has('j')) records.setRuntime(javaSoftJreKey, "17", libraryFor('j'));
+        if (has('k')) records.setRuntime(javaSoftJdkKey, "17", libraryFor('k'));
+        if (has('a')) records.setText(std::string(adoptiumJreKey) + "\\17.0.9.9\\hotspot\\MSI", "Path", folder + "a");
+        setVariable("JAVA_HOME", has('e') ? (folder + "e").c_str() : nullptr);
+        std::string config = "jvmdll " + libraryFor('c') + "\r\n";
+        if (c.order) config += std::string("jre_order ") + c.order + "\r\n";
+
+        LaunchConfig launchConfig(config.c_str(), TextBuffer());
+        TextBuffer passedOver("left over");
+        std::string found = launchConfig.findRuntimeLibrary(&passedOver).c_str();
+        EXPECT_EQ(found, c.expected ? libraryFor(c.expected) : "") << c.what;
+        EXPECT_EQ(std::string(passedOver.c_str()), c.passedOver ? libraryFor(c.passedOver) : "") << c.what;
     }
 }
 

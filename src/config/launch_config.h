@@ -23,7 +23,10 @@ public:
     TextBuffer getAppPath() const { return modulePath_; }
     TextBuffer getAppHome() const;
 
-    TextBuffer findRuntimeLibrary() const;
+    // The first runtime library fit to load that the jre_order sources yield, or
+    // empty text; `passedOver` receives the first one passed over as built for
+    // another machine (empty when none was).
+    TextBuffer findRuntimeLibrary(TextBuffer* passedOver = nullptr) const;
     TextBuffer searchRuntimeHomes() const;
     TextBuffer buildClassPath() const;
 

@@ -62,19 +62,24 @@ void formatText(TextBuffer& out, const char* format, ...)
 }
 
 TextBuffer launchErrorText(LaunchError code, int vmMajor, int vmMinor, int requiredMajor,
-                           int requiredMinor, HMODULE module)
+                           int requiredMinor, HMODULE module, const char* library)
 {
     TextBuffer message;
     loadResourceString(code, message, module);
-    if (code != VersionTooLow) return message;
     TextBuffer formatted;
-    formatText(formatted, message.c_str(), vmMajor, vmMinor, requiredMajor, requiredMinor);
+    if (code == VersionTooLow)
+        formatText(formatted, message.c_str(), vmMajor, vmMinor, requiredMajor, requiredMinor);
+    else if (code == RuntimeNot32Bit)
+        formatText(formatted, message.c_str(), library);
+    else
+        return message;
     return formatted;
 }
 
-void showLaunchError(LaunchError code, int vmMajor, int vmMinor, int requiredMajor, int requiredMinor)
+void showLaunchError(LaunchError code, int vmMajor, int vmMinor, int requiredMajor, int requiredMinor,
+                     const char* library)
 {
-    TextBuffer message = launchErrorText(code, vmMajor, vmMinor, requiredMajor, requiredMinor);
+    TextBuffer message = launchErrorText(code, vmMajor, vmMinor, requiredMajor, requiredMinor, nullptr, library);
     TextBuffer caption;
     loadResourceString(ErrorCaption, caption);
     MessageBoxA(activeSplashWindow(), message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);

@@ -11,9 +11,11 @@ bool loadResourceString(int id, TextBuffer& out, HMODULE module = nullptr);
 // a longer result grows the buffer rather than being cut.
 void formatText(TextBuffer& out, const char* format, ...);
 // The message of a launch failure from the string table of `module`: only
-// VersionTooLow is formatted (running major, minor, required major, minor).
+// VersionTooLow (running major, minor, required major, minor) and
+// RuntimeNot32Bit (the library passed over) are formatted.
 TextBuffer launchErrorText(LaunchError code, int vmMajor, int vmMinor, int requiredMajor,
-                           int requiredMinor, HMODULE module = nullptr);
-// The warning box of a launch failure; the numbers are used for VersionTooLow only.
+                           int requiredMinor, HMODULE module = nullptr, const char* library = "");
+// The warning box of a launch failure; the numbers are used for VersionTooLow
+// only, the library for RuntimeNot32Bit only.
 void showLaunchError(LaunchError code, int vmMajor = 0, int vmMinor = 0,
-                     int requiredMajor = 0, int requiredMinor = 0);
+                     int requiredMajor = 0, int requiredMinor = 0, const char* library = "");

@@ -44,6 +44,25 @@ jint callCreate(CreateJavaVm create, const StringList& options, JavaVM** vm, JNI
     return result;
 }
 
+// One system property into `out`; false when it is null.
+bool readStringProperty(JNIEnv* env, jclass system, jmethodID getProperty, const char* name, TextBuffer& out)
+{
+    jstring key = env->NewStringUTF(name);
+    auto value = static_cast<jstring>(env->CallStaticObjectMethod(system, getProperty, key));
+    if (value) {
+        const jchar* units = env->GetStringChars(value, nullptr);
+        jsize length = env->GetStringLength(value);
+        if (units) {
+            out = wideToNarrow(reinterpret_cast<const wchar_t*>(units), length);
+            env->ReleaseStringChars(value, units);
+        }
+    }
+    clearJavaException(env, false);
+    env->DeleteLocalRef(value);
+    env->DeleteLocalRef(key);
+    return value != nullptr;
+}
+
 }  // namespace
 
 JvmHost::~JvmHost() { release(); }
@@ -86,19 +105,10 @@ bool JvmHost::queryVmVersion(TextBuffer& out)
         env->DeleteLocalRef(system);
         return false;
     }
-    jstring key = env->NewStringUTF("java.vm.version");
-    auto value = static_cast<jstring>(env->CallStaticObjectMethod(system, getProperty, key));
-    if (value) {
-        const jchar* units = env->GetStringChars(value, nullptr);
-        jsize length = env->GetStringLength(value);
-        if (units) {
-            out = wideToNarrow(reinterpret_cast<const wchar_t*>(units), length);
-            env->ReleaseStringChars(value, units);
-        }
-    }
-    clearJavaException(env, false);
-    env->DeleteLocalRef(value);
-    env->DeleteLocalRef(key);
+    // java.version is Java's own; HotSpot 6 to 8 put the VM's build ("25.352-b08") in
+    // java.vm.version, which only stands in when a VM has no java.version.
+    if (!readStringProperty(env, system, getProperty, "java.version", out))
+        readStringProperty(env, system, getProperty, "java.vm.version", out);
     env->DeleteLocalRef(system);
     return true;
 }

@@ -16,7 +16,7 @@ public:
     void addOption(const char* option);
     // Loads the library (widening PATH once if needed) and creates the VM.
     LaunchError createVm(const char* libraryPath);
-    // The VM's java.vm.version; `out` is unchanged when the property is null.
+    // The runtime's java.version, else its java.vm.version; `out` is unchanged when both are null.
     bool queryVmVersion(TextBuffer& out);
     // Calls the static main(String[]) of `mainClass` with the arguments.
     LaunchError runMain(const char* mainClass, int argumentCount, char** arguments);

@@ -13,6 +13,8 @@ enum LaunchError {
     MainMethodMissing = 8,
     // A minjre value that does not start with a number.
     MinimumVersionInvalid = 9,
+    // Only libraries built for another machine were found (the first one is named).
+    RuntimeNot32Bit = 11,
 };
 
 // String-table ID of the message box caption.

@@ -52,7 +52,10 @@ void runLaunch(int argumentCount, char** arguments)
     host.addOption(("-Dapplication.home=" + activeConfig->getAppHome()).c_str());
 
     JavaVersion running, required;
-    LaunchError result = host.createVm(activeConfig->findRuntimeLibrary().c_str());
+    TextBuffer passedOver;
+    LaunchError result = host.createVm(activeConfig->findRuntimeLibrary(&passedOver).c_str());
+    // Nothing loadable, but a runtime for another machine is there: say so, not "not found".
+    if (result == RuntimeNotFound && !passedOver.empty()) result = RuntimeNot32Bit;
     if (result == LaunchSucceeded) result = checkMinimumVersion(host, running, required);
     if (result == LaunchSucceeded) {
         // The main class comes from the archive only: a file beside the exe cannot swap it.
@@ -61,7 +64,7 @@ void runLaunch(int argumentCount, char** arguments)
         if (!activeSplashCloseArranged()) closeActiveSplashAfter(splashCloseAfterMain);
     }
     if (result != LaunchSucceeded)
-        showLaunchError(result, running.major, running.minor, required.major, required.minor);
+        showLaunchError(result, running.major, running.minor, required.major, required.minor, passedOver.c_str());
 }
 
 int launcherMain(int argc, char** argv)

@@ -1,5 +1,12 @@
 #pragma once
 #include "text/text_buffer.h"
 
+#include <windows.h>
+
 // The existing RuntimeLib named by the CurrentVersion record of an HKLM vendor key.
 TextBuffer queryRegistryRuntime(const TextBuffer& vendorKey);
+
+// Queries value `name` of an open key into a 260-byte buffer and takes it as text:
+// up to its first NUL, or all the bytes returned when it holds none. A value
+// that does not fit is a miss.
+bool readRegistryText(HKEY key, const char* name, TextBuffer& text);

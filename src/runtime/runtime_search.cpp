@@ -2,7 +2,9 @@
 #include "config/environment.h"
 #include "config/expand.h"
 #include "config/launch_config.h"
+#include "runtime/adoptium_runtime.h"
 #include "runtime/folder_entry.h"
+#include "runtime/library_machine.h"
 #include "runtime/registry_runtime.h"
 #include "text/ascii.h"
 #include "win32/handles.h"
@@ -11,10 +13,21 @@ namespace {
 
 const char javaSoftKey[] = "SOFTWARE\\JavaSoft\\Java Runtime Environment";
 const char ibmKey[] = "SOFTWARE\\IBM\\Java2 Runtime Environment";
+// Where installers of Java 9 and later, and a Java 8 JDK, record themselves: the same shape.
+const char* const newerJavaSoftKeys[] = {
+    "SOFTWARE\\JavaSoft\\JRE",
+    "SOFTWARE\\JavaSoft\\JDK",
+    "SOFTWARE\\JavaSoft\\Java Development Kit",
+};
+// The sources of older launchers first, so a runtime found before is still the one found.
+const char defaultOrder[] = "csieja";
 
-bool isSourceLetter(char c) { return c == 'c' || c == 's' || c == 'i' || c == 'e'; }
+bool isSourceLetter(char c)
+{
+    return c == 'c' || c == 's' || c == 'i' || c == 'e' || c == 'j' || c == 'a';
+}
 
-// The configured order in lower case, or "csie" when it names no source.
+// The configured order in lower case, or the default when it names no source.
 TextBuffer searchOrder(TextBuffer order)
 {
     bool namesSource = false;
@@ -22,7 +35,7 @@ TextBuffer searchOrder(TextBuffer order)
         char c = order.data()[i] = asciiLower(order[i]);
         namesSource = namesSource || isSourceLetter(c);
     }
-    return namesSource ? order : TextBuffer("csie");
+    return namesSource ? order : TextBuffer(defaultOrder);
 }
 
 TextBuffer configuredLibrary(const LaunchConfig& config)
@@ -49,23 +62,52 @@ TextBuffer probeFolder(const TextBuffer& folder)
     return TextBuffer();
 }
 
+// The walk so far: the first library fit to load ends it; one built for another
+// machine is passed over, and the first of those is kept for the report.
+struct RuntimeChoice {
+    TextBuffer library;
+    TextBuffer passedOver;
+
+    // True when `candidate` ends the walk.
+    bool offer(const TextBuffer& candidate)
+    {
+        if (candidate.empty()) return false;
+        if (isForeignMachineLibrary(candidate.c_str())) {
+            if (passedOver.empty()) passedOver = candidate;
+            return false;
+        }
+        library = candidate;
+        return true;
+    }
+};
+
+// Runs the source of one order letter; true when it ended the walk.
+bool runSource(const LaunchConfig& config, char letter, RuntimeChoice& choice)
+{
+    switch (letter) {
+    case 'c': return choice.offer(configuredLibrary(config));
+    case 's': return choice.offer(queryRegistryRuntime(javaSoftKey));
+    case 'i': return choice.offer(queryRegistryRuntime(ibmKey));
+    case 'e': return choice.offer(config.searchRuntimeHomes());
+    case 'j':
+        for (const char* key : newerJavaSoftKeys)
+            if (choice.offer(queryRegistryRuntime(key))) return true;
+        return false;
+    case 'a': return choice.offer(queryAdoptiumRuntime());
+    default: return false;
+    }
+}
+
 }  // namespace
 
-TextBuffer LaunchConfig::findRuntimeLibrary() const
+TextBuffer LaunchConfig::findRuntimeLibrary(TextBuffer* passedOver) const
 {
     TextBuffer order = searchOrder(getValue("jre_order"));
-    for (int i = 0; i < order.length(); ++i) {
-        TextBuffer library;
-        switch (order[i]) {
-        case 'c': library = configuredLibrary(*this); break;
-        case 's': library = queryRegistryRuntime(javaSoftKey); break;
-        case 'i': library = queryRegistryRuntime(ibmKey); break;
-        case 'e': library = searchRuntimeHomes(); break;
-        default: break;
-        }
-        if (!library.empty()) return library;
-    }
-    return TextBuffer();
+    RuntimeChoice choice;
+    for (int i = 0; i < order.length(); ++i)
+        if (runSource(*this, order[i], choice)) break;
+    if (passedOver) *passedOver = choice.passedOver;
+    return choice.library;
 }
 
 TextBuffer LaunchConfig::searchRuntimeHomes() const

@@ -77,8 +77,18 @@ ProcessResult runProcess(const std::string& program, const ProcessOptions& optio
 
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    FileHandle output(options.outputPath.empty()
+                          ? nullptr
+                          : CreateFileA(options.outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (output.valid()) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = nullptr;
+        startup.hStdOutput = startup.hStdError = output.get();
+    }
     PROCESS_INFORMATION started = {};
-    BOOL created = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+    BOOL created = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, output.valid(),
                                   CREATE_UNICODE_ENVIRONMENT, &environment[0],
                                   options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str(),
                                   &startup, &started);

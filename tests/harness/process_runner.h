@@ -31,6 +31,8 @@ struct ProcessOptions {
     // Names removed from the child's environment; "NAME*" removes every
     // variable whose name starts with NAME.
     std::vector<std::string> removeEnvironment;
+    // Non-empty: the child's standard output and error go to this file, made anew.
+    std::string outputPath;
     // After this the child is terminated and the test fails.
     unsigned timeoutMilliseconds = 30000;
 };

@@ -18,8 +18,9 @@ int stubJvmReadOut(const std::string& dllPath, const char* exportName)
 
 void clearStubJvmScenario()
 {
-    for (const char* variable : {STUBJVM_LOG_VARIABLE, STUBJVM_CREATE_RESULT_VARIABLE, STUBJVM_VM_VERSION_VARIABLE,
-                                 STUBJVM_SYSTEM_VARIABLE, STUBJVM_CLASSES_VARIABLE, STUBJVM_STAMPS_VARIABLE})
+    for (const char* variable : {STUBJVM_LOG_VARIABLE, STUBJVM_CREATE_RESULT_VARIABLE, STUBJVM_JAVA_VERSION_VARIABLE,
+                                 STUBJVM_VM_VERSION_VARIABLE, STUBJVM_SYSTEM_VARIABLE, STUBJVM_CLASSES_VARIABLE,
+                                 STUBJVM_STAMPS_VARIABLE})
         SetEnvironmentVariableA(variable, nullptr);
 }
 

@@ -6,8 +6,9 @@
 //   STUBJVM_LOG            file that every line below is appended to (UTF-8, "\n" line ends).
 //   STUBJVM_CREATE_RESULT  non-zero: JNI_CreateJavaVM records its arguments, creates nothing and
 //                          returns this value (e.g. -1).
-//   STUBJVM_VM_VERSION     value of the property java.vm.version; default "17.0.2+8";
+//   STUBJVM_JAVA_VERSION   value of the property java.version; default "17.0.2";
 //                          "null" makes the property absent (getProperty returns null).
+//   STUBJVM_VM_VERSION     value of the property java.vm.version; default "17.0.2+8"; "null" too.
 //   STUBJVM_SYSTEM         "hidden": java/lang/System cannot be found;
 //                          "no-getProperty": System has no static getProperty(String).
 //   STUBJVM_CLASSES        the application's classes (found through the class path, below),
@@ -26,7 +27,7 @@
 //                          as QueryPerformanceCounter values, and "peak-working-set BYTES".
 // java/lang/Object, Class, String, System and the usual throwables always exist (System unless
 // hidden). -Dkey=value options become system properties (the last of a key wins);
-// java.vm.version comes from the scenario.
+// java.version and java.vm.version come from the scenario.
 //
 // Class path: with a -Djava.class.path= option, FindClass finds a declared class only when one of
 // the property's entries (separated by ";", empty ones ignored, first match wins) holds
@@ -86,6 +87,7 @@
 
 #define STUBJVM_LOG_VARIABLE "STUBJVM_LOG"
 #define STUBJVM_CREATE_RESULT_VARIABLE "STUBJVM_CREATE_RESULT"
+#define STUBJVM_JAVA_VERSION_VARIABLE "STUBJVM_JAVA_VERSION"
 #define STUBJVM_VM_VERSION_VARIABLE "STUBJVM_VM_VERSION"
 #define STUBJVM_SYSTEM_VARIABLE "STUBJVM_SYSTEM"
 #define STUBJVM_CLASSES_VARIABLE "STUBJVM_CLASSES"

@@ -65,7 +65,9 @@ jvalue getSystemProperty(Thread& thread, const Method&, const jvalue* arguments)
     std::string name = toUtf8(key->chars);
     const Scenario& scenario = vm().scenario;
     Object* value = nullptr;
-    if (name == "java.vm.version") {
+    if (name == "java.version") {
+        if (scenario.hasJavaVersion) value = vm().heap.newString(fromUtf8(scenario.javaVersion));
+    } else if (name == "java.vm.version") {
         if (scenario.hasVmVersion) value = vm().heap.newString(fromUtf8(scenario.vmVersion));
     } else {
         auto found = vm().properties.find(name);

@@ -64,6 +64,10 @@ Scenario readScenario()
     Scenario scenario;
     std::string value;
     if (readUtf8(L"" STUBJVM_CREATE_RESULT_VARIABLE, value)) scenario.createResult = std::atoi(value.c_str());
+    if (readUtf8(L"" STUBJVM_JAVA_VERSION_VARIABLE, value)) {
+        scenario.hasJavaVersion = value != "null";
+        scenario.javaVersion = value;
+    }
     if (readUtf8(L"" STUBJVM_VM_VERSION_VARIABLE, value)) {
         scenario.hasVmVersion = value != "null";
         scenario.vmVersion = value;

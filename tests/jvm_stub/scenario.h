@@ -14,6 +14,8 @@ struct DeclaredClass {
 
 struct Scenario {
     int createResult = 0;
+    bool hasJavaVersion = true;
+    std::string javaVersion = "17.0.2";
     bool hasVmVersion = true;
     std::string vmVersion = "17.0.2+8";
     bool systemHidden = false;

@@ -1,0 +1,85 @@
+#include "runtime/adoptium_runtime.h"
+
+#include "config/app_paths.h"
+#include "runtime/registry_runtime.h"
+#include "win32/handles.h"
+
+#include <cstring>
+
+namespace {
+
+// One sub-key per installed version under each; a JRE before a JDK of the same version.
+const char* const vendorKeys[] = {
+    "SOFTWARE\\Eclipse Adoptium\\JRE",
+    "SOFTWARE\\Eclipse Adoptium\\JDK",
+    "SOFTWARE\\AdoptOpenJDK\\JRE",
+    "SOFTWARE\\AdoptOpenJDK\\JDK",
+};
+// Under the installation folder, in the order the runtime homes are probed.
+const char* const libraries[] = {"bin\\client\\jvm.dll", "bin\\server\\jvm.dll"};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The next number of a version name, without leading zeros: [start, start + length).
+const char* nextNumber(const char*& text, int& length)
+{
+    while (*text && !isDigit(*text)) ++text;
+    while (*text == '0') ++text;
+    const char* start = text;
+    while (isDigit(*text)) ++text;
+    length = static_cast<int>(text - start);
+    return start;
+}
+
+// The library of the installation that version sub-key `version` records, or empty text.
+TextBuffer installedLibrary(const RegistryKey& vendor, const char* version)
+{
+    RegistryKey installer(vendor.get(), (TextBuffer(version) + "\\hotspot\\MSI").c_str(), KEY_READ);
+    TextBuffer folder;
+    if (!installer.valid() || !readRegistryText(installer.get(), "Path", folder) || folder.empty())
+        return TextBuffer();
+    endWithSeparator(folder);
+    for (const char* library : libraries) {
+        TextBuffer path = folder + library;
+        if (fileExists(path.c_str())) return path;
+    }
+    return TextBuffer();
+}
+
+}  // namespace
+
+int compareVersionNames(const char* a, const char* b)
+{
+    while (*a || *b) {
+        int lengthA, lengthB;
+        const char* numberA = nextNumber(a, lengthA);
+        const char* numberB = nextNumber(b, lengthB);
+        if (lengthA != lengthB) return lengthA < lengthB ? -1 : 1;
+        int order = memcmp(numberA, numberB, lengthA);
+        if (order != 0) return order < 0 ? -1 : 1;
+    }
+    return 0;
+}
+
+TextBuffer queryAdoptiumRuntime()
+{
+    TextBuffer best, bestVersion;
+    for (const char* vendorKey : vendorKeys) {
+        RegistryKey vendor(HKEY_LOCAL_MACHINE, vendorKey, KEY_READ);
+        if (!vendor.valid()) continue;
+        char version[MAX_PATH];
+        for (DWORD index = 0;; ++index) {
+            DWORD length = MAX_PATH;
+            LONG status = RegEnumKeyExA(vendor.get(), index, version, &length, nullptr, nullptr, nullptr, nullptr);
+            if (status == ERROR_MORE_DATA) continue;
+            if (status != ERROR_SUCCESS) break;
+            // Only a higher version is worth a look at its folder.
+            if (!best.empty() && compareVersionNames(version, bestVersion.c_str()) <= 0) continue;
+            TextBuffer library = installedLibrary(vendor, version);
+            if (library.empty()) continue;
+            best = library;
+            bestVersion = version;
+        }
+    }
+    return best;
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include "text/text_buffer.h"
+
+// The runtime library of the highest version that the Eclipse Adoptium (or
+// earlier AdoptOpenJDK) installers recorded under HKLM and that is still in
+// its folder; empty text when there is none.
+TextBuffer queryAdoptiumRuntime();
+
+// Orders version names number by number, so "17.0.9.9" is above "8.0.392.8":
+// negative, 0 or positive as `a` is below, equal to or above `b`. Anything but
+// a digit separates numbers, and a missing number counts as 0 ("17" equals "17.0").
+int compareVersionNames(const char* a, const char* b);

@@ -1,0 +1,5 @@
+#include "foreign_jvm.h"
+
+#include "test_files.h"
+
+std::string foreignMachineJvmPath() { return binFolder() + "jvm64\\jvm.dll"; }

@@ -1,0 +1,4 @@
+package lib;
+
+// Lives only in a JAR of a libs folder.
+public class Helper {}

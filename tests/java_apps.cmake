@@ -1,0 +1,42 @@
+# Java programs for the tests, compiled for Java 8 (what every supported VM runs):
+#   nuv_java_test_app(NAME [WITH_SUPPORT] [SOURCES file...])
+# builds java-apps/NAME/ (class files) and java-apps/NAME.jar in the build tree from
+# tests/java/NAME/ (or the given sources); WITH_SUPPORT compiles against the com.kestovan.nuv
+# classes and puts them into the JAR too, as an application ships them.
+find_package(Java 9 REQUIRED COMPONENTS Development)
+add_custom_target(java_test_apps ALL)
+
+function(nuv_java_test_app name)
+  cmake_parse_arguments(arg "WITH_SUPPORT" "" "SOURCES" ${ARGN})
+  set(sources ${arg_SOURCES})
+  if(NOT sources)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/java/${name}/*.java)
+  endif()
+  set(classes ${CMAKE_BINARY_DIR}/java-apps/${name})
+  set(jar ${CMAKE_BINARY_DIR}/java-apps/${name}.jar)
+  set(class_path "")
+  set(jar_inputs -C ${classes} .)
+  set(support_dependency "")
+  if(arg_WITH_SUPPORT)
+    set(support ${CMAKE_BINARY_DIR}/java/support)
+    set(class_path -cp ${support})
+    list(APPEND jar_inputs -C ${support} .)
+    set(support_dependency nuv_java_support)
+  endif()
+  add_custom_command(OUTPUT ${jar}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${classes}
+    COMMAND ${Java_JAVAC_EXECUTABLE} --release 8 -nowarn ${class_path} -d ${classes} ${sources}
+    COMMAND ${Java_JAR_EXECUTABLE} --create --file ${jar} ${jar_inputs}
+    DEPENDS ${sources} ${support_dependency}
+    COMMENT "Java test application ${name}" VERBATIM)
+  add_custom_target(java_app_${name} DEPENDS ${jar})
+  if(arg_WITH_SUPPORT)
+    add_dependencies(java_app_${name} nuv_java_support)
+  endif()
+  add_dependencies(java_test_apps java_app_${name})
+endfunction()
+
+nuv_java_test_app(probe)
+nuv_java_test_app(library)
+nuv_java_test_app(folder)
+nuv_java_test_app(demo SOURCES ${CMAKE_SOURCE_DIR}/tools/demo/Hello.java)
