@@ -3,7 +3,7 @@
 
 // Where the benchmarks find their programs and inputs.
 struct BenchSetup {
-    int runs = 31;
+    int runs = 51;
     std::string bin;      // nuv.exe, bare_host.exe, bare_splash.exe, stubjvm\jvm.dll
     std::string work;     // scratch folder for packaged applications and trees
     std::string jars;     // app.jar, app-1mb.jar, app-200mb.jar (class bench.Main)

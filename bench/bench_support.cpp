@@ -89,9 +89,11 @@ void measureAlternately(std::vector<Row>& rows, int runs, const MeasureSet& floo
     // A side that fails this often in a row does not work at all.
     const int failuresAllowed = 3;
     int floorFailures = 0, launcherFailures = 0;
-    // One run of each side first, not counted: caches and the Wine server warm up.
-    floor(figures);
-    launcher(figures);
+    // A few runs of each side first, not counted: caches and the Wine server warm up.
+    for (int warmUp = 0; warmUp < 3; ++warmUp) {
+        floor(figures);
+        launcher(figures);
+    }
     bool floorWorks = true, launcherWorks = true;
     for (int run = 0; run < runs && floorWorks && launcherWorks; ++run) {
         // Alternate which side goes first, so neither always follows the other.
@@ -131,16 +133,38 @@ PROCESS_INFORMATION startChild(const std::string& commandLine, const std::string
     return process;
 }
 
+namespace {
+
+struct OutputWatch {
+    HANDLE readEnd;
+    long long firstOutput = 0;
+};
+
+// Reads to the end, so the child never blocks on a full pipe; the end comes when the child
+// and everything it started have closed their write ends.
+DWORD WINAPI watchOutput(void* parameter)
+{
+    auto* watch = static_cast<OutputWatch*>(parameter);
+    char buffer[256];
+    DWORD count = 0;
+    while (ReadFile(watch->readEnd, buffer, sizeof buffer, &count, nullptr) && count)
+        if (!watch->firstOutput) watch->firstOutput = counterNow();
+    return 0;
+}
+
+}  // namespace
+
 Child runChild(const std::string& commandLine, const std::string& folder, bool readOutput)
 {
     Child child;
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    OutputWatch watch = {nullptr};
+    HANDLE writeEnd = nullptr;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     if (readOutput) {
-        if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return child;
-        SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+        if (!CreatePipe(&watch.readEnd, &writeEnd, &inheritable, 0)) return child;
+        SetHandleInformation(watch.readEnd, HANDLE_FLAG_INHERIT, 0);
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdOutput = writeEnd;
         startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
@@ -152,30 +176,33 @@ Child runChild(const std::string& commandLine, const std::string& folder, bool r
     BOOL created = CreateProcessA(nullptr, &line[0], nullptr, nullptr, readOutput, 0, nullptr, folder.c_str(),
                                   &startup, &process);
     if (writeEnd) CloseHandle(writeEnd);
-    if (!created) {
-        if (readEnd) CloseHandle(readEnd);
-        return child;
-    }
-    if (readOutput) {
-        char buffer[256];
-        DWORD count = 0;
-        bool first = true;
-        // Read to the end so the child never blocks on a full pipe.
-        while (ReadFile(readEnd, buffer, sizeof buffer, &count, nullptr) && count) {
-            if (first) child.firstOutput = counterNow();
-            first = false;
+    HANDLE watcher = created && readOutput ? CreateThread(nullptr, 0, watchOutput, &watch, 0, nullptr) : nullptr;
+    if (created) {
+        // A launcher that shows a message box waits for a user who is not there.
+        if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
+            child.finished = true;
+            GetExitCodeProcess(process.hProcess, &child.exitCode);
+        } else {
+            TerminateProcess(process.hProcess, 1);
+            WaitForSingleObject(process.hProcess, INFINITE);
         }
-        CloseHandle(readEnd);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
     }
-    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
-        child.finished = true;
-    } else {
-        TerminateProcess(process.hProcess, 1);
-        WaitForSingleObject(process.hProcess, INFINITE);
+    if (watcher) {
+        WaitForSingleObject(watcher, INFINITE);
+        CloseHandle(watcher);
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    if (watch.readEnd) CloseHandle(watch.readEnd);
+    child.firstOutput = watch.firstOutput;
     return child;
+}
+
+std::string fullPath(const std::string& path)
+{
+    char full[MAX_PATH];
+    DWORD length = GetFullPathNameA(windowsPath(path).c_str(), MAX_PATH, full, nullptr);
+    return length && length < MAX_PATH ? std::string(full, length) : path;
 }
 
 std::map<std::string, long long> readStamps(const std::string& path)

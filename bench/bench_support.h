@@ -39,6 +39,7 @@ double median(std::vector<double> values);
 
 struct Child {
     bool finished = false;
+    unsigned long exitCode = 0;
     long long started = 0;   // counter just before the process was created
     long long firstOutput = 0;  // counter when its standard output first had bytes, or 0
 };
@@ -56,6 +57,8 @@ std::string ownFolder();  // ending in "\"
 std::string quoted(const std::string& text);
 // A Unix path as Wine sees it (drive Z:); a Windows path unchanged.
 std::string windowsPath(const std::string& path);
+// The full Windows path of a Unix or Windows path, relative ones from the current folder.
+std::string fullPath(const std::string& path);
 
 // `launcher` followed by the ZIP archive `jar` and `comment` as its archive comment. With
 // `absoluteOffsets` the archive's offsets count from the start of the file, as some VMs need.

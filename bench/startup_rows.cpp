@@ -2,6 +2,8 @@
 // and the same application at 1 MB and at 200 MB.
 #include "bench_rows.h"
 
+#include <cstdio>
+
 namespace {
 
 const char mainClass[] = "bench/Main";
@@ -16,7 +18,12 @@ struct StandInRun {
         DeleteFileA(stamps.c_str());
         Child child = runChild(commandLine, folder);
         auto moments = readStamps(stamps);
-        if (!child.finished || !moments.count("create") || !moments.count("main-end")) return false;
+        if (!child.finished || !moments.count("create") || !moments.count("main-end")) {
+            std::fprintf(stderr, "run failed (%s, exit code %lu, %d stamps): %s\n",
+                         child.finished ? "ended" : "ran past 60 s", child.exitCode, static_cast<int>(moments.size()),
+                         commandLine.c_str());
+            return false;
+        }
         figures[0] = counterMilliseconds(moments["create"] - child.started);
         if (figures.size() > 1) figures[1] = counterMilliseconds(moments["main-end"] - child.started);
         if (figures.size() > 2) figures[2] = static_cast<double>(moments["peak-working-set"]) / (1 << 20);
@@ -94,7 +101,10 @@ void standInRows(const BenchSetup& setup)
 double untilOutput(const std::string& commandLine, const std::string& folder)
 {
     Child child = runChild(commandLine, folder, true);
-    return child.finished && child.firstOutput ? counterMilliseconds(child.firstOutput - child.started) : -1;
+    if (child.finished && child.firstOutput) return counterMilliseconds(child.firstOutput - child.started);
+    std::fprintf(stderr, "run failed (%s, exit code %lu, %s): %s\n", child.finished ? "ended" : "ran past 60 s",
+                 child.exitCode, child.firstOutput ? "printed" : "printed nothing", commandLine.c_str());
+    return -1;
 }
 
 void realVmRows(const BenchSetup& setup)
