@@ -29,7 +29,7 @@ double median(std::vector<double> values)
 
 namespace {
 
-const char rowFormat[] = "%-58s %14s %14s %8s\n";
+const char rowFormat[] = "%-58s %14s %14s %8s %8s\n";
 
 std::string figure(double value, const std::string& unit)
 {
@@ -44,11 +44,12 @@ std::string figure(double value, const std::string& unit)
 
 void printTableHead(int runs)
 {
-    std::printf("Each figure is the median of %d runs of each side, taken alternately; ratio = nuv / floor.\n\n",
+    std::printf("Each figure is the median of %d runs of each side, taken alternately; ratio = nuv / floor of\n"
+                "the medians; paired = the median of nuv / floor over the runs taken next to each other.\n\n",
                 runs);
-    std::printf(rowFormat, "benchmark", "floor", "nuv", "ratio");
+    std::printf(rowFormat, "benchmark", "floor", "nuv", "ratio", "paired");
     std::printf(rowFormat, std::string(58, '-').c_str(), std::string(14, '-').c_str(),
-                std::string(14, '-').c_str(), std::string(8, '-').c_str());
+                std::string(14, '-').c_str(), std::string(8, '-').c_str(), std::string(8, '-').c_str());
 }
 
 void printRow(const Row& row)
@@ -56,10 +57,11 @@ void printRow(const Row& row)
     if (!row.figures) {
         std::printf("%-58s %s\n", row.name.c_str(), row.note.c_str());
     } else {
-        char ratio[16];
+        char ratio[16], paired[16];
         std::snprintf(ratio, sizeof ratio, "%.3f", row.floor > 0 ? row.launcher / row.floor : 0.0);
+        std::snprintf(paired, sizeof paired, "%.3f", row.pairedRatio);
         std::printf(rowFormat, row.name.c_str(), figure(row.floor, row.unit).c_str(),
-                    figure(row.launcher, row.unit).c_str(), ratio);
+                    figure(row.launcher, row.unit).c_str(), ratio, paired);
         if (row.difference)
             std::printf("    nuv - floor = %s\n", figure(row.launcher - row.floor, row.unit).c_str());
         if (!row.note.empty()) std::printf("    %s\n", row.note.c_str());
@@ -118,6 +120,10 @@ void measureAlternately(std::vector<Row>& rows, int runs, const MeasureSet& floo
         }
         rows[i].floor = median(floors[i]);
         rows[i].launcher = median(launchers[i]);
+        std::vector<double> ratios;
+        for (size_t run = 0; run < floors[i].size(); ++run)
+            if (floors[i][run] > 0) ratios.push_back(launchers[i][run] / floors[i][run]);
+        rows[i].pairedRatio = median(ratios);
     }
 }
 

@@ -20,6 +20,9 @@ struct Row {
     std::string unit;  // "ms", "us", "MB" ...
     double floor = 0;
     double launcher = 0;
+    // The median of nuv / floor over the runs taken next to each other: steadier than the
+    // ratio of the medians when the machine's load changes during the row.
+    double pairedRatio = 0;
     std::string note;  // instead of figures (e.g. why a row has none) or after them
     bool figures = true;
     bool difference = false;  // also print nuv - floor
