@@ -10,12 +10,10 @@
 using CreateJavaVm = jint(JNICALL*)(JavaVM**, void**, void*);
 
 #ifdef BARE_HOST_LAUNCHER_IMPORTS
-#include <shellapi.h>
 // For the profile only: the same host importing the system DLLs that nuv.exe imports, so
 // the table tells the cost of loading them from the cost of the launcher's own work.
 void* volatile launcherImports[] = {reinterpret_cast<void*>(LoadBitmapA), reinterpret_cast<void*>(DeleteObject),
-                                    reinterpret_cast<void*>(RegOpenKeyExA),
-                                    reinterpret_cast<void*>(Shell_NotifyIconA)};
+                                    reinterpret_cast<void*>(RegOpenKeyExA)};
 #endif
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)

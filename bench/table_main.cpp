@@ -1,5 +1,5 @@
 // Runs every benchmark of the launcher against its floor and prints one table:
-//   nuv_bench JARS_FOLDER [RUNS]      (runs per side: 51 unless given, at least 30)
+//   nuv_bench_table JARS_FOLDER [RUNS]      (runs per side: 51 unless given, at least 30)
 // NUV_REAL_JVM names a real 32-bit jvm.dll for the rows on a real VM.
 #include "bench_rows.h"
 
@@ -9,7 +9,7 @@
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: nuv_bench JARS_FOLDER [RUNS]\n");
+        std::fprintf(stderr, "usage: nuv_bench_table JARS_FOLDER [RUNS]\n");
         return 1;
     }
     BenchSetup setup;
