@@ -58,6 +58,13 @@ private:
     JNIEnv* env_ = nullptr;
 };
 
+// An object of a class the stand-in knows, as a local reference of the calling thread.
+jobject newStubObject(const char* className)
+{
+    using New = jobject (*)(const char*);
+    return exported<New>(GetModuleHandleA(stubJvmPath().c_str()), "stubjvm_newObject")(className);
+}
+
 class StubJvmTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -126,6 +133,44 @@ TEST_F(StubJvmTest, EachMisuseIsOneViolation)
              env->DeleteLocalRef(main);
          }},
         {"pass text that is not modified UTF-8", [](JNIEnv* env) { env->DeleteLocalRef(env->NewStringUTF("\xFF")); }},
+        {"read an int through a long field",
+         [](JNIEnv* env) {
+             jobject object = newStubObject("nuvtest/LongHandle");
+             jclass type = env->GetObjectClass(object);
+             env->GetIntField(object, env->GetFieldID(type, "h", "J"));
+             env->DeleteLocalRef(type);
+             env->DeleteLocalRef(object);
+         }},
+        {"read a field of another class's object",
+         [](JNIEnv* env) {
+             jobject object = newStubObject("nuvtest/IntHandle");
+             jobject set = newStubObject("java/util/HashSet");
+             jclass type = env->GetObjectClass(object);
+             env->GetIntField(set, env->GetFieldID(type, "h", "I"));
+             for (jobject local : {object, set, static_cast<jobject>(type)}) env->DeleteLocalRef(local);
+         }},
+        {"set a field through a made-up field ID",
+         [](JNIEnv* env) {
+             jobject object = newStubObject("java/util/HashSet");
+             env->SetIntField(object, reinterpret_cast<jfieldID>(0x1234), 1);
+             env->DeleteLocalRef(object);
+         }},
+        {"call a void method through CallBooleanMethod",
+         [](JNIEnv* env) {
+             jobject callback = newStubObject("nuvtest/RecordingCallback");
+             jclass type = env->GetObjectClass(callback);
+             env->CallBooleanMethod(callback, env->GetMethodID(type, "OnMenuCommand", "(I)V"), 1);
+             env->DeleteLocalRef(type);
+             env->DeleteLocalRef(callback);
+         }},
+        {"call a method on an object of another class",
+         [](JNIEnv* env) {
+             jobject callback = newStubObject("nuvtest/RecordingCallback");
+             jobject set = newStubObject("java/util/HashSet");
+             jclass type = env->GetObjectClass(set);
+             env->CallBooleanMethod(callback, env->GetMethodID(type, "add", "(Ljava/lang/Object;)Z"), set);
+             for (jobject local : {callback, set, static_cast<jobject>(type)}) env->DeleteLocalRef(local);
+         }},
     };
     for (const Case& c : cases) {
         StubVm vm;
@@ -150,6 +195,16 @@ TEST_F(StubJvmTest, ExceptionHandlingInTheRulesIsNoViolation)
     EXPECT_FALSE(env->ExceptionCheck());
     env->ExceptionClear();
     env->DeleteLocalRef(nullptr);
+    // A missing field or method is an exception of the caller's to clear, not a misuse.
+    jobject set = newStubObject("java/util/HashSet");
+    jclass type = env->GetObjectClass(set);
+    EXPECT_EQ(env->GetFieldID(type, "h", "I"), nullptr);
+    EXPECT_TRUE(env->ExceptionCheck());
+    env->ExceptionClear();
+    EXPECT_EQ(env->GetMethodID(type, "remove", "(Ljava/lang/Object;)Z"), nullptr);
+    env->ExceptionClear();
+    env->DeleteLocalRef(type);
+    env->DeleteLocalRef(set);
     EXPECT_EQ(vm.violations(), 0);
 }
 
@@ -328,6 +383,76 @@ TEST(StubJvmNativeLookup, PrefersTheDecoratedNamesAndNeverTriesNameAtSize)
     }
     FreeLibrary(natives);
     FreeLibrary(stub);
+}
+
+// Scripted applications: main runs the steps, which call SplashScreen's natives after the
+// class's static initialiser has loaded "nuv.app.path".
+TEST_F(StubJvmTest, ScriptsCallNativesStrictly)
+{
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string appPath;  // empty: no nuv.app.path
+        int violations;
+        bool mainThrows;
+        std::vector<std::string> expected;  // each line, as a prefix, in this order
+    };
+    const std::string natives = stubSplashNativesPath();
+    const std::string missing = scratchFolder("StubJvmScript") + "missing.dll";
+    const Case cases[] = {
+        {"sound natives after System.load", "splash.get;splash.get", natives, 0, false,
+         {"script splash.get", "System.load loaded " + natives, "GetMethodID found com/kestovan/nuv/SplashScreen <init> ()V",
+          "NewObject com/kestovan/nuv/SplashScreen", "splash.get object=", "script splash.get", "splash.get object="}},
+        {"a native that takes too few argument bytes", "splash.autoClose 100", natives, 1, false,
+         {"script splash.autoClose 100",
+          "violation: native com.kestovan.nuv.SplashScreen.nativeAutoClose(I)V took 8 bytes of arguments; the "
+          "method passes 12"}},
+        {"a native that keeps a local reference", "splash.close", natives, 1, false,
+         {"violation: native com.kestovan.nuv.SplashScreen.nativeClose()V returned holding 1 local references"}},
+        {"no nuv.app.path: nothing bound", "splash.get;splash.close", "", 0, true,
+         {"script splash.get", "script stopped: java.lang.UnsatisfiedLinkError pending",
+          "Exception in thread \"main\" java.lang.UnsatisfiedLinkError: "
+          "com.kestovan.nuv.SplashScreen.nativeGetSplashScreen()Lcom/kestovan/nuv/SplashScreen;"}},
+        {"a library that does not load", "splash.get", missing, 0, true,
+         {"System.load failed " + missing, "script stopped: java.lang.UnsatisfiedLinkError pending"}},
+        {"waits and ticks", "sleep 50;tick", "", 0, false, {"script sleep 50", "script tick", "tick="}},
+        {"an unknown step", "splash.open", natives, 1, false, {"violation: scenario: unknown script step 'splash.open'"}},
+    };
+    for (const Case& c : cases) {
+        std::string log = scratchFolder("StubJvmScript-" + std::to_string(&c - cases)) + "jvm.log";
+        setStubJvmScenario(STUBJVM_LOG_VARIABLE, log);
+        setStubJvmScenario(STUBJVM_CLASSES_VARIABLE, "app.Main:main;com.kestovan.nuv.SplashScreen");
+        setStubJvmScenario(STUBJVM_SCRIPT_VARIABLE, c.script);
+        std::vector<std::string> options;
+        if (!c.appPath.empty()) options.push_back("-Dnuv.app.path=" + c.appPath);
+        bool threw = false;
+        int violations = -1;
+        {
+            StubVm vm(options);
+            JNIEnv* env = vm.env();
+            ASSERT_NE(env, nullptr) << c.name;
+            jclass main = env->FindClass("app/Main");
+            jmethodID method = env->GetStaticMethodID(main, "main", "([Ljava/lang/String;)V");
+            env->CallStaticVoidMethod(main, method, nullptr);
+            threw = env->ExceptionCheck();
+            env->ExceptionDescribe();
+            env->DeleteLocalRef(main);
+            violations = vm.violations();
+        }
+        EXPECT_EQ(violations, c.violations) << c.name;
+        EXPECT_EQ(threw, c.mainThrows) << c.name;
+        std::vector<std::string> lines = readStubJvmLog(log);
+        size_t next = 0;
+        for (const std::string& prefix : c.expected) {
+            while (next < lines.size() && lines[next].compare(0, prefix.size(), prefix) != 0) ++next;
+            EXPECT_LT(next, lines.size()) << c.name << ": missing or out of order: " << prefix;
+            if (next < lines.size()) ++next;
+        }
+        std::vector<std::string> objects = logLinesStartingWith(lines, "splash.get object=");
+        if (objects.size() == 2) {
+            EXPECT_NE(objects[0], objects[1]) << c.name << ": one object given twice";
+        }
+    }
 }
 
 }  // namespace

@@ -76,12 +76,19 @@ TextBuffer launchErrorText(LaunchError code, int vmMajor, int vmMinor, int requi
     return formatted;
 }
 
+void showMessageBox(HWND owner, const char* text, const char* caption, UINT style)
+{
+    // The owner (the splash) may have closed since its handle was read; the
+    // box must be seen all the same. Failure is 0 (Windows) or -1 (Wine).
+    if (MessageBoxA(owner, text, caption, style) <= 0 && owner) MessageBoxA(nullptr, text, caption, style);
+}
+
 void showLaunchError(LaunchError code, int vmMajor, int vmMinor, int requiredMajor, int requiredMinor,
                      const char* library)
 {
     TextBuffer message = launchErrorText(code, vmMajor, vmMinor, requiredMajor, requiredMinor, nullptr, library);
     TextBuffer caption;
     loadResourceString(ErrorCaption, caption);
-    MessageBoxA(activeSplashWindow(), message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+    showMessageBox(activeSplashWindow(), message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
     closeActiveSplashAfter(splashCloseAfterError);
 }

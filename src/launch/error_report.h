@@ -15,7 +15,11 @@ void formatText(TextBuffer& out, const char* format, ...);
 // RuntimeNot32Bit (the library passed over) are formatted.
 TextBuffer launchErrorText(LaunchError code, int vmMajor, int vmMinor, int requiredMajor,
                            int requiredMinor, HMODULE module = nullptr, const char* library = "");
-// The warning box of a launch failure; the numbers are used for VersionTooLow
-// only, the library for RuntimeNot32Bit only.
+// MessageBoxA, shown again without owner when it cannot be shown with `owner`
+// (a window that has closed meanwhile).
+void showMessageBox(HWND owner, const char* text, const char* caption, UINT style);
+// The warning box of a launch failure, owned by the splash window if one
+// shows; the numbers are used for VersionTooLow only, the library for
+// RuntimeNot32Bit only.
 void showLaunchError(LaunchError code, int vmMajor = 0, int vmMinor = 0,
                      int requiredMajor = 0, int requiredMinor = 0, const char* library = "");

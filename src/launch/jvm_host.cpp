@@ -1,6 +1,7 @@
 #include "launch/jvm_host.h"
 
 #include "text/code_page.h"
+#include "tray/tray_callbacks.h"
 
 #include <windows.h>
 
@@ -119,6 +120,8 @@ void JvmHost::release()
         vm->DetachCurrentThread();
         vm->DestroyJavaVM();
         vm = nullptr;
+        // The tray keeps its own pointer to the VM; it must let go before the library does.
+        trayVmDestroyed();
     }
     env = nullptr;
     runtimeLibrary.reset();

@@ -61,7 +61,7 @@ void runLaunch(int argumentCount, char** arguments)
         // The main class comes from the archive only: a file beside the exe cannot swap it.
         TextBuffer mainClass = activeConfig->getValue("mainclass", true);
         result = host.runMain(mainClass.c_str(), argumentCount, arguments);
-        if (!activeSplashCloseArranged()) closeActiveSplashAfter(splashCloseAfterMain);
+        closeActiveSplashAfterUnlessArranged(splashCloseAfterMain);
     }
     if (result != LaunchSucceeded)
         showLaunchError(result, running.major, running.minor, required.major, required.minor, passedOver.c_str());

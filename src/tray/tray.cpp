@@ -1,7 +1,35 @@
 #include "tray/tray.h"
 
-// The tray thread is not built yet; there are no icons to remove.
+#include "tray/tray_callbacks.h"
+#include "tray/tray_icon.h"
+#include "tray/tray_lock.h"
+#include "tray/tray_thread.h"
 
-void startTray() {}
+#include <cstdlib>
 
-void shutdownTray() {}
+namespace {
+
+bool shutdownStarted = false;
+
+}  // namespace
+
+void startTray() { publishTrayThread(createTrayThread(onTrayMouseMessage, onTrayMenuCommand)); }
+
+void shutdownTray()
+{
+    IconOperationLock operation;
+    TrayIconTable icons;
+    {
+        TrayStateLock held;
+        if (shutdownStarted) return;
+        shutdownStarted = true;
+        icons = trayIconTable;
+        trayIconTable = {nullptr, 0, 0};
+    }
+    // The VM is gone: the pinning references are dropped without JNI calls.
+    for (int i = icons.count - 1; i >= 0; --i) {
+        destroyTrayIcon(*icons.entries[i].icon);
+        std::free(icons.entries[i].icon);
+    }
+    std::free(icons.entries);
+}

@@ -2,5 +2,5 @@
 
 // Starts the tray thread with its hidden message window.
 void startTray();
-// Removes the tray icons that are still shown.
+// Removes the tray icons that are still shown; runs once, after the VM is gone.
 void shutdownTray();

@@ -87,3 +87,46 @@ public:
 private:
     HMODULE module_;
 };
+
+// A manual-reset, unnamed, non-inheritable event, created not signalled.
+class EventHandle {
+public:
+    EventHandle() : event_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    ~EventHandle() { if (event_) CloseHandle(event_); }
+    EventHandle(const EventHandle&) = delete;
+    EventHandle& operator=(const EventHandle&) = delete;
+    HANDLE get() const { return event_; }
+    // A second handle of the same event for another owner to close; null on failure.
+    HANDLE duplicate() const
+    {
+        HANDLE copy = nullptr;
+        if (event_) DuplicateHandle(GetCurrentProcess(), event_, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS);
+        return copy;
+    }
+
+private:
+    HANDLE event_;
+};
+
+// A process-wide lock. Never deleted: threads the process does not wait for
+// may still take it while static objects are destroyed at exit.
+class ProcessLock {
+public:
+    ProcessLock() { InitializeCriticalSection(&section_); }
+    ProcessLock(const ProcessLock&) = delete;
+    ProcessLock& operator=(const ProcessLock&) = delete;
+
+    class Held {
+    public:
+        explicit Held(ProcessLock& lock) : lock_(lock) { EnterCriticalSection(&lock_.section_); }
+        ~Held() { LeaveCriticalSection(&lock_.section_); }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+
+    private:
+        ProcessLock& lock_;
+    };
+
+private:
+    CRITICAL_SECTION section_;
+};

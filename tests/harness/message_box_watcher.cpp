@@ -47,7 +47,12 @@ void MessageBoxWatcher::visit(HWND window)
         SeenMessageBox box;
         box.caption = windowText(window);
         box.text = windowText(GetDlgItem(window, messageTextControl));
-        box.hasOwner = GetWindow(window, GW_OWNER) != nullptr;
+        HWND owner = GetWindow(window, GW_OWNER);
+        box.hasOwner = owner != nullptr;
+        wchar_t ownerClass[64] = L"";
+        if (owner) GetClassNameW(owner, ownerClass, 64);
+        box.ownerClass = ownerClass;
+        box.dismissedAt = GetTickCount();
         boxes_.push_back(box);
         recorded_.push_back(window);
     }

@@ -9,6 +9,8 @@ struct SeenMessageBox {
     std::wstring caption;
     std::wstring text;
     bool hasOwner = false;
+    std::wstring ownerClass;  // window class of the owner, empty without one
+    DWORD dismissedAt = 0;    // GetTickCount() when the watcher first dismissed it
 };
 
 // Finds the visible top-level dialog windows (class "#32770", which message

@@ -103,6 +103,7 @@ ProcessResult runProcess(const std::string& program, const ProcessOptions& optio
     DWORD start = GetTickCount();
     while (WaitForSingleObject(process.get(), pollMilliseconds) == WAIT_TIMEOUT) {
         watcher.poll();
+        if (options.onPoll) options.onPoll(started.dwProcessId);
         if (GetTickCount() - start >= options.timeoutMilliseconds) {
             TerminateProcess(process.get(), 1);
             WaitForSingleObject(process.get(), INFINITE);

@@ -1,6 +1,7 @@
 #pragma once
 #include "message_box_watcher.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,9 @@ struct ProcessOptions {
     std::string outputPath;
     // After this the child is terminated and the test fails.
     unsigned timeoutMilliseconds = 30000;
+    // Called with the child's process id every 20 ms while it runs, after the
+    // message boxes were looked at.
+    std::function<void(DWORD processId)> onPoll;
 };
 
 struct ProcessResult {

@@ -8,6 +8,7 @@ std::string stubJvmPath() { return binFolder() + "stubjvm\\jvm.dll"; }
 std::string stubJvmNoExportPath() { return binFolder() + "stubjvm-noexport\\jvm.dll"; }
 std::string stubJvmDependencyPath() { return binFolder() + "stubjvm-dep\\bin\\client\\jvm.dll"; }
 std::string stubNativesPath() { return binFolder() + "stubnatives\\stubnatives.dll"; }
+std::string stubSplashNativesPath() { return binFolder() + "stubnatives\\stubsplashnatives.dll"; }
 
 int stubJvmReadOut(const std::string& dllPath, const char* exportName)
 {
@@ -20,7 +21,7 @@ void clearStubJvmScenario()
 {
     for (const char* variable : {STUBJVM_LOG_VARIABLE, STUBJVM_CREATE_RESULT_VARIABLE, STUBJVM_JAVA_VERSION_VARIABLE,
                                  STUBJVM_VM_VERSION_VARIABLE, STUBJVM_SYSTEM_VARIABLE, STUBJVM_CLASSES_VARIABLE,
-                                 STUBJVM_STAMPS_VARIABLE})
+                                 STUBJVM_SCRIPT_VARIABLE, STUBJVM_DESTROY_DELAY_VARIABLE, STUBJVM_STAMPS_VARIABLE})
         SetEnvironmentVariableA(variable, nullptr);
 }
 

@@ -22,12 +22,47 @@
 //                            thread=MS      main starts a non-daemon thread that lives MS ms;
 //                                           DestroyJavaVM waits for it
 //                          e.g. "app.Main:main;app.Boom:main,throws;app.Plain".
+//   STUBJVM_SCRIPT         the scripted application: steps that main runs after logging its
+//                          arguments, separated by ";", each a name and its words separated by
+//                          spaces (tests/jvm_stub/script.cpp lists the tables of steps):
+//                            sleep MS              waits
+//                            tick                  logs the tick count (shared by all processes)
+//                            splash.get            SplashScreen.getSplashScreen(); later steps
+//                                                  use the object it gives
+//                            splash.autoClose MS   autoClose(MS) on that object, or on
+//                                                  new SplashScreen() without one
+//                            splash.close          close(), likewise
+//                            tray.new NAME ICON TIP INFO TITLE TYPE
+//                                                  new SystemTray(...) named NAME; a text "null"
+//                                                  passes null, "_" stands for a space
+//                            tray.show|tray.hide|tray.finalize NAME
+//                            tray.change NAME ICON TIP INFO TITLE TYPE
+//                            tray.callback CLASS   setSystemTrayCallback(new CLASS()), or null;
+//                                                  nuvtest.RecordingCallback logs what it gets,
+//                                                  nuvtest.ThrowingCallback throws
+//                            menu.new NAME         new SystemTrayMenu() named NAME
+//                            menu.append NAME TEXT ID / menu.submenu NAME TEXT SUBNAME
+//                            menu.separator|menu.popup|menu.finalize NAME
+//                            cursor X Y            moves the mouse
+//                          e.g. "sleep 200;splash.get;splash.autoClose -1". A step that leaves an
+//                          exception pending (UnsatisfiedLinkError: not bound) ends the script,
+//                          and main throws it.
+//   STUBJVM_DESTROY_DELAY  milliseconds DestroyJavaVM takes beyond waiting for the threads, as a
+//                          VM's shutdown does (keeps the process a while after a failure).
 //   STUBJVM_STAMPS         file for the benchmarks, written when a main returns: the lines
 //                          "create N" (the moment JNI_CreateJavaVM was called) and "main-end N"
 //                          as QueryPerformanceCounter values, and "peak-working-set BYTES".
 // java/lang/Object, Class, String, System and the usual throwables always exist (System unless
 // hidden). -Dkey=value options become system properties (the last of a key wins);
 // java.version and java.vm.version come from the scenario.
+//
+// The classes of com.kestovan.nuv (tests/jvm_stub/support_classes.cpp) are declared like any
+// application class ("com.kestovan.nuv.SplashScreen" in STUBJVM_CLASSES) and come through the
+// class path like one; they get their constructor and native methods and the static
+// initialiser that calls System.load with the property nuv.app.path when it is set. System.load
+// loads the library with LoadLibrary: the launcher's own path gives the launcher's own module.
+// A native method is bound on its first call as a 32-bit Windows VM does it (see
+// native_lookup.h) in the libraries System.load loaded, else UnsatisfiedLinkError.
 //
 // Class path: with a -Djava.class.path= option, FindClass finds a declared class only when one of
 // the property's entries (separated by ";", empty ones ignored, first match wins) holds
@@ -54,6 +89,20 @@
 //   arg[I]=TEXT                                  UTF-8; "<null>" for a null element; control
 //                                                characters and lone surrogates as \uXXXX
 //   thread-start CLASS ms=N  /  thread-end CLASS  the non-daemon thread of "thread=MS"
+//   script STEP [WORDS]                          before each step of the script
+//   tray.new NAME object=N / menu.new NAME object=N / tray.callback object=N   objects made
+//   menu.popup returned NAME
+//   HashSet.add set=#N element=#N result=0|1
+//   OnMouseClick callback=#N tray=#N|null message=N thread=NAME   nuvtest.RecordingCallback
+//   OnMenuCommand callback=#N id=N thread=NAME
+//   OnMouseClick|OnMenuCommand throws thread=NAME                  nuvtest.ThrowingCallback
+//   tick=N                                       the tick step: GetTickCount()
+//   splash.get object=N|null                     what getSplashScreen gave; N numbers the heap's
+//                                                objects, so distinct objects have distinct N
+//   script stopped: CLASS pending                 a step left an exception pending
+//   System.load loaded|failed PATH[ (the executable)]
+//   GetMethodID found|missing|init-failed CLASS NAME SIGNATURE
+//   NewObject CLASS object=N
 //   Exception in thread "NAME" CLASS.WITH.DOTS[: MESSAGE]   ExceptionDescribe (also on stderr)
 //   attach thread=NAME daemon=0|1               AttachCurrentThread(AsDaemon) of a new thread
 //   detach thread=NAME leaked-local-refs=N
@@ -77,6 +126,9 @@
 //   (JNI_ERR; only "_..." options are ignored with ignoreUnrecognized) and a second VM per load
 //   of the library (JNI_EEXIST while one runs, JNI_ERR after DestroyJavaVM);
 // - a JNIEnv slot the stand-in does not implement ends the process (see the last log line);
+// - a native method whose function takes another number of argument bytes than the method
+//   passes, or that returns holding local references it created (its result aside), is a
+//   violation; so is an unknown script step;
 // - an unknown scenario flag or STUBJVM_SYSTEM value is a violation too.
 // ExceptionDescribe clears the pending exception, as JNI documents it.
 
@@ -91,13 +143,20 @@
 #define STUBJVM_VM_VERSION_VARIABLE "STUBJVM_VM_VERSION"
 #define STUBJVM_SYSTEM_VARIABLE "STUBJVM_SYSTEM"
 #define STUBJVM_CLASSES_VARIABLE "STUBJVM_CLASSES"
+#define STUBJVM_SCRIPT_VARIABLE "STUBJVM_SCRIPT"
+#define STUBJVM_DESTROY_DELAY_VARIABLE "STUBJVM_DESTROY_DELAY"
 #define STUBJVM_STAMPS_VARIABLE "STUBJVM_STAMPS"
 
 const int stubJvmTrapExitCode = 86;
 
 // Exported by the stand-in for in-process tests under the names "stubjvm_localRefCount",
 // "stubjvm_exceptionPending", "stubjvm_violationCount", "stubjvm_pinnedStringCount" and
-// "stubjvm_findNative".
+// "stubjvm_findNative"; for the tray natives' tests also "stubjvm_newObject" (an object as its
+// Java constructor leaves it before its native init, e.g. a SystemTrayMenu with its empty popups
+// set), "stubjvm_objectSerial" (the N of "#N") and "stubjvm_setContains" (see in_process_vm.h).
+// Built in besides the scenario's classes: java.util.HashSet (add), nuvtest.RecordingCallback,
+// nuvtest.ThrowingCallback, nuvtest.Plain (no members), nuvtest.LongHandle (a long field h) and
+// nuvtest.IntHandle (an int field h).
 extern "C" {
 // Live local references of the calling thread.
 typedef int (*StubJvmLocalRefCount)();
@@ -117,6 +176,9 @@ std::string stubJvmPath();            // stubjvm\jvm.dll
 std::string stubJvmNoExportPath();    // stubjvm-noexport\jvm.dll, without JNI_CreateJavaVM
 std::string stubJvmDependencyPath();  // stubjvm-dep\bin\client\jvm.dll, needs ..\nuvstubdep.dll
 std::string stubNativesPath();        // stubnatives\stubnatives.dll, exports for the native lookup
+// stubnatives\stubsplashnatives.dll: SplashScreen natives; nativeGetSplashScreen is sound,
+// nativeAutoClose takes 8 argument bytes instead of 12, nativeClose keeps a local reference.
+std::string stubSplashNativesPath();
 
 // Calls one of the int() read-outs above in the stand-in loaded from `dllPath`; -1 when none is loaded.
 int stubJvmReadOut(const std::string& dllPath, const char* exportName);

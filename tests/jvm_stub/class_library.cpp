@@ -1,8 +1,13 @@
 #include "class_library.h"
 
+#include "script.h"
 #include "stamps.h"
+#include "support_classes.h"
 #include "text_codec.h"
+#include "tray_classes.h"
 #include "vm.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -27,22 +32,36 @@ void startNonDaemonThread(const Class& owner)
     if (thread) vm().nonDaemonThreads.push_back(thread);
 }
 
+// False when the argument is not a usable reference (a violation).
+bool logMainCall(Thread& thread, const Class& owner, jobject arguments)
+{
+    Object* array;
+    if (!resolveArgument(thread, arguments, "main", array)) return false;
+    if (!array) {
+        logLine("main " + owner.name + " length=null");
+        return true;
+    }
+    logLine("main " + owner.name + " length=" + std::to_string(array->elements.size()));
+    for (size_t i = 0; i < array->elements.size(); ++i) {
+        Object* element = array->elements[i];
+        logLine("arg[" + std::to_string(i) + "]=" + (element ? logText(element->chars) : "<null>"));
+    }
+    return true;
+}
+
 jvalue runApplicationMain(Thread& thread, const Method& method, const jvalue* arguments)
 {
     const Class& owner = *method.owner;
-    Object* array;
-    if (!resolveArgument(thread, arguments[0].l, "main", array)) return jvalue{};
-    if (!array) {
-        logLine("main " + owner.name + " length=null");
-    } else {
-        logLine("main " + owner.name + " length=" + std::to_string(array->elements.size()));
-        for (size_t i = 0; i < array->elements.size(); ++i) {
-            Object* element = array->elements[i];
-            logLine("arg[" + std::to_string(i) + "]=" + (element ? logText(element->chars) : "<null>"));
-        }
+    {
+        StubLock held;
+        if (!logMainCall(thread, owner, arguments[0].l)) return jvalue{};
+        if (owner.declared.threadMs > 0) startNonDaemonThread(owner);
     }
-    if (owner.declared.threadMs > 0) startNonDaemonThread(owner);
-    if (owner.declared.mainThrows)
+    // Unlocked, as Java code runs: steps wait, and call natives that call back into the VM
+    // from other threads.
+    runScript(thread, vm().scenario.script);
+    StubLock held;
+    if (!thread.pending && owner.declared.mainThrows)
         throwNew(thread, "java/lang/RuntimeException", "thrown by " + dottedName(owner.name) + ".main");
     stampMainEnd();
     return jvalue{};
@@ -50,6 +69,7 @@ jvalue runApplicationMain(Thread& thread, const Method& method, const jvalue* ar
 
 jvalue getSystemProperty(Thread& thread, const Method&, const jvalue* arguments)
 {
+    StubLock held;
     jvalue result{};
     Object* key;
     if (!resolveArgument(thread, arguments[0].l, "System.getProperty", key)) return result;
@@ -77,7 +97,48 @@ jvalue getSystemProperty(Thread& thread, const Method&, const jvalue* arguments)
     return result;
 }
 
+jvalue systemLoad(Thread& thread, const Method&, const jvalue* arguments)
+{
+    StubLock held;
+    Object* path;
+    if (!resolveArgument(thread, arguments[0].l, "System.load", path)) return jvalue{};
+    if (!path) throwNew(thread, "java/lang/NullPointerException", "filename");
+    else loadLibrary(thread, toUtf8(path->chars));
+    return jvalue{};
+}
+
 }  // namespace
+
+bool loadLibrary(Thread& thread, const std::string& path)
+{
+    StubLock held;
+    std::u16string units = fromUtf8(path);
+    HMODULE library = LoadLibraryW(std::wstring(units.begin(), units.end()).c_str());
+    // Like the VM: the executable's own path gives its own module, whose exports then serve.
+    const char* which = library == GetModuleHandleW(nullptr) ? " (the executable)" : "";
+    logLine(std::string("System.load ") + (library ? "loaded " : "failed ") + logText(units) + which);
+    if (!library) {
+        throwNew(thread, "java/lang/UnsatisfiedLinkError", "Can't load library: " + path);
+        return false;
+    }
+    auto& libraries = vm().libraries;
+    if (std::find(libraries.begin(), libraries.end(), library) == libraries.end()) libraries.push_back(library);
+    return true;
+}
+
+Class* loadClass(const std::string& internalName, std::string& supplier)
+{
+    supplier.clear();
+    Class* found = vm().heap.findClass(internalName);
+    const Class* own = found;
+    while (own && own->element) own = own->element;
+    // The library's classes are always there; the scenario's come through the class path.
+    if (!own || own->declared.name.empty() || !vm().classPath) return found;
+    const std::string* entry = vm().classPath->entryHolding(own->name);
+    if (!entry) return nullptr;
+    supplier = *entry;
+    return found;
+}
 
 void defineClassLibrary(Heap& heap, const Scenario& scenario)
 {
@@ -98,12 +159,15 @@ void defineClassLibrary(Heap& heap, const Scenario& scenario)
         {"java/lang/ExceptionInInitializerError", "java/lang/LinkageError"},
         {"java/lang/IncompatibleClassChangeError", "java/lang/LinkageError"},
         {"java/lang/NoSuchMethodError", "java/lang/IncompatibleClassChangeError"},
+        {"java/lang/UnsatisfiedLinkError", "java/lang/LinkageError"},
     };
     for (const auto& entry : builtIn) heap.define(entry[0], entry[1]);
+    defineTrayClasses(heap);
     if (!scenario.systemHidden) {
         Class* system = heap.define("java/lang/System", "java/lang/Object");
         if (!scenario.getPropertyMissing)
-            heap.addStaticMethod(system, "getProperty", "(Ljava/lang/String;)Ljava/lang/String;", getSystemProperty);
+            heap.addMethod(system, "getProperty", "(Ljava/lang/String;)Ljava/lang/String;", true, getSystemProperty);
+        heap.addMethod(system, "load", "(Ljava/lang/String;)V", true, systemLoad);
     }
     for (const DeclaredClass& declared : scenario.classes) {
         if (heap.findClass(declared.name)) {
@@ -112,7 +176,8 @@ void defineClassLibrary(Heap& heap, const Scenario& scenario)
         }
         Class* type = heap.define(declared.name, "java/lang/Object");
         type->declared = declared;
-        if (declared.hasMain) heap.addStaticMethod(type, "main", "([Ljava/lang/String;)V", runApplicationMain);
+        if (declared.hasMain) heap.addMethod(type, "main", "([Ljava/lang/String;)V", true, runApplicationMain);
+        defineSupportMembers(heap, *type);
     }
 }
 
@@ -122,6 +187,11 @@ bool initializeClass(Thread& thread, Class& type)
         type.initialization = type.declared.initThrows ? Initialization::Failed : Initialization::Done;
         if (type.initialization == Initialization::Failed) {
             throwWithoutMessage(thread, "java/lang/ExceptionInInitializerError");
+            return false;
+        }
+        // An Error from the initialiser (UnsatisfiedLinkError of System.load) reaches the caller as it is.
+        if (type.staticInitializer && !type.staticInitializer(thread)) {
+            type.initialization = Initialization::Failed;
             return false;
         }
     }

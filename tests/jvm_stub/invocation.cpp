@@ -168,6 +168,7 @@ jint JNICALL destroyJavaVm(JavaVM* javaVm)
         WaitForSingleObject(thread, INFINITE);
         CloseHandle(thread);
     }
+    Sleep(vm().scenario.destroyDelayMs);
 
     StubLock held;
     int leaked = 0;

@@ -86,20 +86,14 @@ Method* staticMethod(const JniCall& call, jclass clazz, jmethodID methodId, char
     return method;
 }
 
-jvalue invokeStatic(const JniCall& call, jclass clazz, jmethodID methodId, char expectedReturn, va_list arguments)
+jvalue invokeStatic(JniCall& call, jclass clazz, jmethodID methodId, char expectedReturn, va_list arguments)
 {
     Method* method = staticMethod(call, clazz, methodId, expectedReturn);
     if (!method) return jvalue{};
     std::vector<jvalue> values = readArguments(method->signature, arguments);
+    // The body takes the lock itself where it needs it: Java code may run long.
+    call.unlock();
     return method->body(*call.thread(), *method, values.data());
-}
-
-// The scenario's class that `type` is or holds as array element; null for the library's classes.
-const Class* applicationClass(const Class& type)
-{
-    const Class* base = &type;
-    while (base->element) base = base->element;
-    return base->declared.name.empty() ? nullptr : base;
 }
 
 jclass JNICALL findClass(JNIEnv* env, const char* name)
@@ -112,14 +106,9 @@ jclass JNICALL findClass(JNIEnv* env, const char* name)
     }
     std::u16string decoded;
     if (!decodeModifiedUtf8(name, decoded)) call.violation("name is not modified UTF-8");
-    Class* found = vm().heap.findClass(toUtf8(decoded));
-    const Class* own = found ? applicationClass(*found) : nullptr;
     std::string supplier;
-    if (own && vm().classPath) {
-        const std::string* entry = vm().classPath->entryHolding(own->name);
-        if (entry) supplier = " from " + logText(fromUtf8(*entry));
-        else found = nullptr;
-    }
+    Class* found = loadClass(toUtf8(decoded), supplier);
+    if (!supplier.empty()) supplier = " from " + logText(fromUtf8(supplier));
     logLine(std::string("FindClass ") + (found ? "found " : "missing ") + logText(decoded) + supplier);
     if (!found) {
         throwNew(*call.thread(), "java/lang/NoClassDefFoundError", toUtf8(decoded));
@@ -147,6 +136,65 @@ jmethodID JNICALL getStaticMethodId(JNIEnv* env, jclass clazz, const char* name,
     }
     logLine(std::string("GetStaticMethodID ") + outcome + " " + type->name + " " + name + " " + signature);
     return reinterpret_cast<jmethodID>(method);
+}
+
+jmethodID JNICALL getMethodId(JNIEnv* env, jclass clazz, const char* name, const char* signature)
+{
+    JniCall call(env, "GetMethodID");
+    if (!call.thread()) return nullptr;
+    Class* type = call.requiredClass(clazz);
+    if (!type) return nullptr;
+    if (!name || !signature) {
+        call.violation("null name or signature");
+        return nullptr;
+    }
+    const char* outcome = "init-failed";
+    Method* method = nullptr;
+    if (initializeClass(*call.thread(), *type)) {
+        method = vm().heap.findMethod(type, name, signature, false);
+        outcome = method ? "found" : "missing";
+        if (!method) throwNew(*call.thread(), "java/lang/NoSuchMethodError", name);
+    }
+    logLine(std::string("GetMethodID ") + outcome + " " + type->name + " " + name + " " + signature);
+    return reinterpret_cast<jmethodID>(method);
+}
+
+// The stand-in's constructors do nothing beyond making the object.
+jobject constructObject(const JniCall& call, jclass clazz, jmethodID methodId, va_list arguments)
+{
+    Class* type = call.requiredClass(clazz);
+    auto* method = reinterpret_cast<Method*>(methodId);
+    if (!type) return nullptr;
+    if (!vm().heap.isMethod(method)) {
+        call.violation("unknown method ID");
+        return nullptr;
+    }
+    if (method->name != "<init>" || method->owner != type || type->element) {
+        call.violation(method->owner->name + "." + method->name + method->signature + " is not a constructor of " +
+                       type->name);
+        return nullptr;
+    }
+    readArguments(method->signature, arguments);
+    Object* object = vm().heap.newObject(type);
+    logLine("NewObject " + type->name + " object=" + std::to_string(object->serial));
+    return call.newLocal(object);
+}
+
+jobject JNICALL newObject(JNIEnv* env, jclass clazz, jmethodID methodId, ...)
+{
+    JniCall call(env, "NewObject");
+    if (!call.thread()) return nullptr;
+    va_list arguments;
+    va_start(arguments, methodId);
+    jobject object = constructObject(call, clazz, methodId, arguments);
+    va_end(arguments);
+    return object;
+}
+
+jobject JNICALL newObjectV(JNIEnv* env, jclass clazz, jmethodID methodId, va_list arguments)
+{
+    JniCall call(env, "NewObjectV");
+    return call.thread() ? constructObject(call, clazz, methodId, arguments) : nullptr;
 }
 
 jobject JNICALL callStaticObjectMethodV(JNIEnv* env, jclass clazz, jmethodID methodId, va_list arguments)
@@ -331,12 +379,121 @@ jint JNICALL getJavaVm(JNIEnv* env, JavaVM** javaVm)
     return JNI_OK;
 }
 
+Field* instanceField(const JniCall& call, jobject reference, jfieldID fieldId, char kind, Object*& object)
+{
+    object = call.requiredObject(reference);
+    auto* field = reinterpret_cast<Field*>(fieldId);
+    if (!object) return nullptr;
+    if (!vm().heap.isField(field)) {
+        call.violation("unknown field ID");
+        return nullptr;
+    }
+    std::string described = field->owner->name + "." + field->name + " " + field->signature;
+    char fieldKind = field->signature[0] == '[' ? 'L' : field->signature[0];
+    if (fieldKind != kind) {
+        call.violation(described + " accessed through the wrong function");
+        return nullptr;
+    }
+    if (!vm().heap.isInstance(object, field->owner)) {
+        call.violation(described + " of an object of " + object->type->name);
+        return nullptr;
+    }
+    return field;
+}
+
+jfieldID JNICALL getFieldId(JNIEnv* env, jclass clazz, const char* name, const char* signature)
+{
+    JniCall call(env, "GetFieldID");
+    if (!call.thread()) return nullptr;
+    Class* type = call.requiredClass(clazz);
+    if (!type) return nullptr;
+    if (!name || !signature) {
+        call.violation("null name or signature");
+        return nullptr;
+    }
+    Field* field = nullptr;
+    if (initializeClass(*call.thread(), *type)) {
+        field = vm().heap.findField(type, name, signature);
+        if (!field) throwNew(*call.thread(), "java/lang/NoSuchFieldError", name);
+    }
+    return reinterpret_cast<jfieldID>(field);
+}
+
+jint JNICALL getIntField(JNIEnv* env, jobject reference, jfieldID fieldId)
+{
+    JniCall call(env, "GetIntField");
+    Object* object;
+    Field* field = call.thread() ? instanceField(call, reference, fieldId, 'I', object) : nullptr;
+    return field ? object->intFields[field] : 0;
+}
+
+void JNICALL setIntField(JNIEnv* env, jobject reference, jfieldID fieldId, jint value)
+{
+    JniCall call(env, "SetIntField");
+    Object* object;
+    Field* field = call.thread() ? instanceField(call, reference, fieldId, 'I', object) : nullptr;
+    if (field) object->intFields[field] = value;
+}
+
+jobject JNICALL getObjectField(JNIEnv* env, jobject reference, jfieldID fieldId)
+{
+    JniCall call(env, "GetObjectField");
+    Object* object;
+    Field* field = call.thread() ? instanceField(call, reference, fieldId, 'L', object) : nullptr;
+    return field ? call.newLocal(object->objectFields[field]) : nullptr;
+}
+
+jvalue invokeInstance(const JniCall& call, jobject receiver, jmethodID methodId, char expectedReturn, va_list arguments)
+{
+    Object* object = call.requiredObject(receiver);
+    auto* method = reinterpret_cast<Method*>(methodId);
+    if (!object) return jvalue{};
+    if (!vm().heap.isMethod(method)) {
+        call.violation("unknown method ID");
+        return jvalue{};
+    }
+    std::string described = method->owner->name + "." + method->name + method->signature;
+    if (method->isStatic || returnKind(method->signature) != expectedReturn) {
+        call.violation(described + " called through the wrong Call function");
+        return jvalue{};
+    }
+    if (!method->body) {
+        call.violation(described + " is native: the stand-in calls natives only from scripts");
+        return jvalue{};
+    }
+    if (!vm().heap.isInstance(object, method->owner)) {
+        call.violation(described + " called on an object of " + object->type->name);
+        return jvalue{};
+    }
+    std::vector<jvalue> values = readArguments(method->signature, arguments);
+    jvalue self{};
+    self.l = receiver;
+    values.insert(values.begin(), self);
+    return method->body(*call.thread(), *method, values.data());
+}
+
+jboolean JNICALL callBooleanMethodV(JNIEnv* env, jobject receiver, jmethodID methodId, va_list arguments)
+{
+    JniCall call(env, "CallBooleanMethodV");
+    if (!call.thread()) return JNI_FALSE;
+    return invokeInstance(call, receiver, methodId, 'Z', arguments).z;
+}
+
+void JNICALL callVoidMethodV(JNIEnv* env, jobject receiver, jmethodID methodId, va_list arguments)
+{
+    JniCall call(env, "CallVoidMethodV");
+    if (call.thread()) invokeInstance(call, receiver, methodId, 'V', arguments);
+}
+
 JNINativeInterface_ buildTable()
 {
     JNINativeInterface_ table{};
     fillWithTraps(table, std::make_integer_sequence<int, slotCount>());
     table.FindClass = findClass;
     table.GetStaticMethodID = getStaticMethodId;
+    table.GetMethodID = getMethodId;
+    table.NewObject = newObject;
+    table.NewObjectV = newObjectV;
     table.CallStaticObjectMethodV = callStaticObjectMethodV;
     table.CallStaticVoidMethodV = callStaticVoidMethodV;
     table.NewStringUTF = newStringUtf;
@@ -357,6 +514,12 @@ JNINativeInterface_ buildTable()
     table.GetArrayLength = getArrayLength;
     table.GetObjectClass = getObjectClass;
     table.GetJavaVM = getJavaVm;
+    table.GetFieldID = getFieldId;
+    table.GetIntField = getIntField;
+    table.SetIntField = setIntField;
+    table.GetObjectField = getObjectField;
+    table.CallBooleanMethodV = callBooleanMethodV;
+    table.CallVoidMethodV = callVoidMethodV;
     return table;
 }
 

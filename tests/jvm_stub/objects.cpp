@@ -21,16 +21,45 @@ Class* Heap::define(const std::string& name, const char* superName)
     return result;
 }
 
-void Heap::addStaticMethod(Class* owner, const char* name, const char* signature, MethodBody body)
+void Heap::addMethod(Class* owner, const char* name, const char* signature, bool isStatic, MethodBody body)
 {
     auto method = std::make_unique<Method>();
     method->owner = owner;
     method->name = name;
     method->signature = signature;
-    method->isStatic = true;
+    method->isStatic = isStatic;
     method->body = body;
     methods_.insert(method.get());
     owner->methods.push_back(std::move(method));
+}
+
+void Heap::addField(Class* owner, const char* name, const char* signature)
+{
+    auto field = std::make_unique<Field>();
+    field->owner = owner;
+    field->name = name;
+    field->signature = signature;
+    fields_.insert(field.get());
+    owner->fields.push_back(std::move(field));
+}
+
+Field* Heap::findField(Class* type, const std::string& name, const std::string& signature)
+{
+    for (Class* c = type; c; c = c->super)
+        for (auto& field : c->fields)
+            if (field->name == name && field->signature == signature) return field.get();
+    return nullptr;
+}
+
+Object* Heap::newObject(Class* type)
+{
+    Object* object = add(type);
+    for (Class* c = type; c; c = c->super)
+        for (auto& field : c->fields) {
+            if (field->signature == "I") object->intFields[field.get()] = 0;
+            else object->objectFields[field.get()] = nullptr;
+        }
+    return object;
 }
 
 Class* Heap::findClass(const std::string& name)
@@ -68,6 +97,7 @@ Object* Heap::add(Class* type)
 {
     objects_.push_back(std::make_unique<Object>());
     objects_.back()->type = type;
+    objects_.back()->serial = ++objectCount_;
     return objects_.back().get();
 }
 

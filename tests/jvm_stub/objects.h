@@ -10,6 +10,7 @@
 #include <vector>
 
 struct Class;
+struct Field;
 struct Method;
 struct Thread;
 
@@ -21,6 +22,16 @@ struct Object {
     std::string message;            // throwables, UTF-8
     bool hasMessage = false;
     Class* mirrored = nullptr;      // java/lang/Class: the class this object stands for
+    int serial = 0;                 // counts the heap's objects from 1; names an object in the log
+    std::map<const Field*, jint> intFields;
+    std::map<const Field*, Object*> objectFields;
+};
+
+// An instance field; its jfieldID is its address.
+struct Field {
+    Class* owner = nullptr;
+    std::string name;
+    std::string signature;
 };
 
 // Runs a method; `arguments` are JNI references of the calling thread, the result likewise.
@@ -31,7 +42,8 @@ struct Method {
     std::string name;
     std::string signature;
     bool isStatic = false;
-    MethodBody body = nullptr;
+    MethodBody body = nullptr;  // null for a native method
+    void* native = nullptr;     // a native method's function, once bound
 };
 
 enum class Initialization { NotYet, Done, Failed };
@@ -43,7 +55,10 @@ struct Class {
     Object mirror;             // what a jclass refers to
     Initialization initialization = Initialization::NotYet;
     DeclaredClass declared;  // the scenario's behaviour of an application class
+    // Runs on initialisation; false with an exception pending when it failed.
+    bool (*staticInitializer)(Thread& thread) = nullptr;
     std::vector<std::unique_ptr<Method>> methods;
+    std::vector<std::unique_ptr<Field>> fields;
 };
 
 // Owns every class and object of the VM; nothing is collected before the library unloads.
@@ -54,13 +69,20 @@ public:
     Heap& operator=(const Heap&) = delete;
 
     Class* define(const std::string& name, const char* superName);
-    void addStaticMethod(Class* owner, const char* name, const char* signature, MethodBody body);
+    // A null body declares a native method.
+    void addMethod(Class* owner, const char* name, const char* signature, bool isStatic, MethodBody body);
     // Also array classes ("[Ljava/lang/String;") of known classes; null when unknown.
     Class* findClass(const std::string& name);
     // Looks in the class and its superclasses.
     Method* findMethod(Class* type, const std::string& name, const std::string& signature, bool isStatic);
     bool isMethod(const Method* method) const { return methods_.count(method) != 0; }
+    void addField(Class* owner, const char* name, const char* signature);
+    // Looks in the class and its superclasses; null when absent.
+    Field* findField(Class* type, const std::string& name, const std::string& signature);
+    bool isField(const Field* field) const { return fields_.count(field) != 0; }
 
+    // Every field zero or null.
+    Object* newObject(Class* type);
     Object* newString(const std::u16string& chars);
     Object* newArray(Class* element, int length);
     Object* newThrowable(const char* className, const std::string& message, bool hasMessage);
@@ -75,4 +97,6 @@ private:
     std::map<std::string, std::unique_ptr<Class>> classes_;
     std::vector<std::unique_ptr<Object>> objects_;
     std::set<const Method*> methods_;
+    std::set<const Field*> fields_;
+    int objectCount_ = 0;
 };

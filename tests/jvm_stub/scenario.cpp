@@ -1,5 +1,7 @@
 #include "scenario.h"
 
+#include "script.h"
+
 #include "stub_jvm.h"
 #include "stub_log.h"
 #include "text_codec.h"
@@ -79,5 +81,7 @@ Scenario readScenario()
             reportViolation("scenario: unknown " STUBJVM_SYSTEM_VARIABLE " value '" + value + "'");
     }
     if (readUtf8(L"" STUBJVM_CLASSES_VARIABLE, value)) scenario.classes = readClasses(value);
+    if (readUtf8(L"" STUBJVM_SCRIPT_VARIABLE, value)) scenario.script = readScript(value);
+    if (readUtf8(L"" STUBJVM_DESTROY_DELAY_VARIABLE, value)) scenario.destroyDelayMs = std::atoi(value.c_str());
     return scenario;
 }

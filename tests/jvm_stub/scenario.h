@@ -12,6 +12,12 @@ struct DeclaredClass {
     int threadMs = 0;
 };
 
+// One step of the scripted application that main runs: a name and its words.
+struct ScriptStep {
+    std::string name;
+    std::vector<std::string> arguments;
+};
+
 struct Scenario {
     int createResult = 0;
     bool hasJavaVersion = true;
@@ -21,6 +27,8 @@ struct Scenario {
     bool systemHidden = false;
     bool getPropertyMissing = false;
     std::vector<DeclaredClass> classes;
+    std::vector<ScriptStep> script;
+    int destroyDelayMs = 0;
 };
 
 // Also points the log at the scenario's file, so that problems in the scenario are logged.

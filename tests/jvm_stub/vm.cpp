@@ -49,6 +49,7 @@ bool resolveArgument(Thread& thread, jobject reference, const char* where, Objec
 
 JniCall::JniCall(JNIEnv* env, const char* function, bool exceptionSafe) : function_(function)
 {
+    lock_.emplace();
     Thread* thread = nullptr;
     for (auto& known : vm().threads)
         if (&known->env == env) thread = known.get();

@@ -28,6 +28,7 @@ struct Vm {
     // Kept after detaching, so that a stale JNIEnv is still recognised.
     std::vector<std::unique_ptr<Thread>> threads;
     std::vector<HANDLE> nonDaemonThreads;
+    std::vector<HMODULE> libraries;  // System.load's, in loading order
     int nextThreadNumber = 0;
     JavaVM javaVm{};
 };
@@ -54,6 +55,9 @@ public:
     JniCall(JNIEnv* env, const char* function, bool exceptionSafe = false);
     // Null when the call cannot go on (already logged).
     Thread* thread() const { return thread_; }
+    // Ends the lock early, before running a method body: Java code may run long and other
+    // threads call into the VM meanwhile.
+    void unlock() { lock_.reset(); }
     void violation(const std::string& description) const;
     bool object(jobject reference, Object*& object) const;
     // Non-null arguments of one kind; null, with a violation, otherwise.
@@ -64,7 +68,7 @@ public:
     jobject newLocal(Object* object) const;
 
 private:
-    StubLock lock_;
+    std::optional<StubLock> lock_;
     const char* function_;
     Thread* thread_ = nullptr;
 };

@@ -1,0 +1,18 @@
+#include "splash/splash_natives.h"
+
+#include "splash/splash.h"
+
+// A new SplashScreen while the splash window shows, else null.
+jobject JNICALL Java_com_kestovan_nuv_SplashScreen_nativeGetSplashScreen(JNIEnv* env, jclass type)
+{
+    if (!activeSplashWindow()) return nullptr;
+    jmethodID constructor = env->GetMethodID(type, "<init>", "()V");
+    return constructor ? env->NewObject(type, constructor) : nullptr;
+}
+
+void JNICALL Java_com_kestovan_nuv_SplashScreen_nativeAutoClose(JNIEnv*, jobject, jint milliseconds)
+{
+    closeActiveSplashAfter(milliseconds);
+}
+
+void JNICALL Java_com_kestovan_nuv_SplashScreen_nativeClose(JNIEnv*, jobject) { closeActiveSplashNow(); }

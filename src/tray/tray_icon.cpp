@@ -1,0 +1,91 @@
+#include "tray/tray_icon.h"
+
+#include "text/text_buffer.h"
+
+#include <shlwapi.h>
+
+#include <cstring>
+
+namespace {
+
+int probeShellVersion()
+{
+    DLLVERSIONINFO version = {};
+    version.cbSize = sizeof version;
+    version.dwMajorVersion = 4;
+    HMODULE shell = LoadLibraryA("shell32.dll");
+    if (!shell) return 4;
+    auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(
+        reinterpret_cast<void (*)()>(GetProcAddress(shell, "DllGetVersion")));
+    if (getVersion && FAILED(getVersion(&version))) version.dwMajorVersion = 4;
+    FreeLibrary(shell);
+    return static_cast<int>(version.dwMajorVersion);
+}
+
+}  // namespace
+
+// Plain data with no destructor: the table outlives the C runtime's exit handlers, which
+// may run while the tray thread still dispatches; the process gives its storage back.
+TrayIconTable trayIconTable = {nullptr, 0, 0};
+unsigned nextTrayIconId = 1;
+const int shellMajorVersion = probeShellVersion();
+
+int findTrayIconEntry(const TrayIcon* icon)
+{
+    for (int i = 0; i < trayIconTable.count; ++i)
+        if (trayIconTable.entries[i].icon == icon) return i;
+    return -1;
+}
+
+int findTrayIconEntryById(unsigned iconId)
+{
+    for (int i = 0; i < trayIconTable.count; ++i)
+        if (trayIconTable.entries[i].icon->data.uID == iconId) return i;
+    return -1;
+}
+
+void appendTrayIconEntry(TrayIcon* icon)
+{
+    growStorage(trayIconTable.entries, trayIconTable.capacity, trayIconTable.count + 1);
+    trayIconTable.entries[trayIconTable.count++] = TrayIconEntry{icon, nullptr};
+}
+
+void removeTrayIconEntry(int index)
+{
+    TrayIconEntry* entries = trayIconTable.entries;
+    std::memmove(entries + index, entries + index + 1, (trayIconTable.count - index - 1) * sizeof(TrayIconEntry));
+    --trayIconTable.count;
+}
+
+void addTrayIcon(TrayIcon& icon)
+{
+    if (icon.shown) return;
+    Shell_NotifyIconA(NIM_ADD, &icon.data);
+    icon.shown = 1;
+}
+
+void deleteTrayIcon(TrayIcon& icon)
+{
+    if (!icon.shown) return;
+    Shell_NotifyIconA(NIM_DELETE, &icon.data);
+    icon.shown = 0;
+}
+
+void destroyTrayIcon(TrayIcon& icon)
+{
+    deleteTrayIcon(icon);
+    if (icon.data.hIcon) DestroyIcon(icon.data.hIcon);
+    icon.data.hIcon = nullptr;
+}
+
+HICON loadTrayIconImage(int resourceId)
+{
+    return static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resourceId & 0xFFFF), IMAGE_ICON,
+                                         16, 16, LR_DEFAULTCOLOR));
+}
+
+void copyLimited(char* member, int limit, const char* text)
+{
+    std::strncpy(member, text, limit);
+    member[limit - 1] = '\0';
+}

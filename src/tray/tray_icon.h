@@ -1,0 +1,56 @@
+#pragma once
+#include <windows.h>
+#include <shellapi.h>
+
+#include <jni.h>
+
+#include <cstddef>
+
+// The shell's notification data in its version-5 form (with balloon fields), whatever
+// cbSize says the shell may read.
+const DWORD fullNotifyDataSize = 488;
+const DWORD firstNotifyDataSize = 88;
+const UINT trayIconFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO;
+const int tipLimit = 64;
+const int infoLimit = 256;
+const int infoTitleLimit = 64;
+
+struct TrayIcon {
+    NOTIFYICONDATAA data;
+    int shown;
+};
+static_assert(offsetof(NOTIFYICONDATAA, dwInfoFlags) + sizeof(DWORD) == fullNotifyDataSize,
+              "the record holds the version-5 notification data");
+static_assert(offsetof(NOTIFYICONDATAA, szTip) + tipLimit == firstNotifyDataSize,
+              "the first form ends after the tooltip's first 64 bytes");
+
+struct TrayIconEntry {
+    TrayIcon* icon;
+    jobject javaRef;  // global reference while the icon is shown
+};
+
+// Every live record in creation order. Guarded by TrayStateLock.
+struct TrayIconTable {
+    TrayIconEntry* entries;
+    int count;
+    int capacity;
+};
+extern TrayIconTable trayIconTable;
+extern unsigned nextTrayIconId;
+extern const int shellMajorVersion;
+
+// Index of the record's entry, or -1.
+int findTrayIconEntry(const TrayIcon* icon);
+// Index of the first entry whose id is `iconId`, or -1.
+int findTrayIconEntryById(unsigned iconId);
+void appendTrayIconEntry(TrayIcon* icon);
+void removeTrayIconEntry(int index);
+
+// The shell operations on a record; callers hold IconOperationLock.
+void addTrayIcon(TrayIcon& icon);
+void deleteTrayIcon(TrayIcon& icon);
+void destroyTrayIcon(TrayIcon& icon);
+// The icon resource named by the low 16 bits of `resourceId`, 16 by 16, or null.
+HICON loadTrayIconImage(int resourceId);
+// Copies at most limit - 1 bytes and ends the member with a NUL.
+void copyLimited(char* member, int limit, const char* text);

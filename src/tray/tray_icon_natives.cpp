@@ -1,0 +1,165 @@
+// The natives of com.kestovan.nuv.SystemTray: JNI work first, then the record under the locks.
+#include "tray/java_access.h"
+#include "tray/java_handle.h"
+#include "tray/tray_callbacks.h"
+#include "tray/tray_icon.h"
+#include "tray/tray_lock.h"
+#include "tray/tray_natives.h"
+#include "tray/tray_thread.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The object's record, read from "h"; null when the field is missing or h is 0.
+TrayIcon* readRecord(JNIEnv* env, jobject self)
+{
+    LocalReference type(env, env->GetObjectClass(self));
+    jfieldID handle = findHandleField(env, type.asClass());
+    return handle ? pointerFromField<TrayIcon*>(env->GetIntField(self, handle)) : nullptr;
+}
+
+// The Java strings of init and Change, converted before any lock is taken.
+struct IconTexts {
+    TextBuffer tip, info, title;
+    bool hasInfo = false, hasTitle = false;
+
+    IconTexts(JNIEnv* env, jstring tipText, jstring infoText, jstring titleText)
+    {
+        readJavaString(env, tipText, tip);
+        hasInfo = readJavaString(env, infoText, info);
+        hasTitle = readJavaString(env, titleText, title);
+    }
+
+    void copyInto(NOTIFYICONDATAA& data) const
+    {
+        copyLimited(data.szTip, tipLimit, tip.c_str());
+        if (hasInfo) copyLimited(data.szInfo, infoLimit, info.c_str());
+        if (hasTitle) copyLimited(data.szInfoTitle, infoTitleLimit, title.c_str());
+    }
+};
+
+// True when `icon` is a live record (callers hold the locks); a stale or made-up h does nothing.
+bool isLive(const TrayIcon* icon) { return icon && findTrayIconEntry(icon) >= 0; }
+
+}  // namespace
+
+extern "C" {
+
+void JNICALL Java_com_kestovan_nuv_SystemTray_init(JNIEnv* env, jobject self, jint icon, jstring tip, jstring info,
+                                                   jstring title, jint infoType)
+{
+    captureTrayJavaVm(env);
+    LocalReference type(env, env->GetObjectClass(self));
+    jfieldID handle = findHandleField(env, type.asClass());
+    if (!handle) return;
+    IconTexts texts(env, tip, info, title);
+    auto* record = static_cast<TrayIcon*>(std::calloc(1, sizeof(TrayIcon)));
+    if (!record) return;
+    NOTIFYICONDATAA& data = record->data;
+    bool balloon = shellMajorVersion >= 5 && texts.hasInfo && texts.hasTitle;
+    data.cbSize = balloon ? fullNotifyDataSize : firstNotifyDataSize;
+    data.hWnd = trayWindow();
+    data.uFlags = trayIconFlags;
+    data.uCallbackMessage = trayNotifyMessage;
+    data.hIcon = loadTrayIconImage(icon);
+    texts.copyInto(data);
+    data.dwInfoFlags = static_cast<DWORD>(infoType);
+    {
+        IconOperationLock operation;
+        TrayStateLock held;
+        data.uID = nextTrayIconId++;
+        appendTrayIconEntry(record);
+    }
+    env->SetIntField(self, handle, fieldFromPointer(record));
+}
+
+void JNICALL Java_com_kestovan_nuv_SystemTray_Show(JNIEnv* env, jobject self)
+{
+    TrayIcon* record = readRecord(env, self);
+    if (!record) return;
+    jobject pin = env->NewGlobalRef(self);
+    {
+        IconOperationLock operation;
+        int index;
+        {
+            TrayStateLock held;
+            index = findTrayIconEntry(record);
+        }
+        if (index >= 0 && !record->shown) {
+            addTrayIcon(*record);
+            TrayStateLock held;
+            trayIconTable.entries[findTrayIconEntry(record)].javaRef = pin;
+            pin = nullptr;
+        }
+    }
+    if (pin) env->DeleteGlobalRef(pin);
+}
+
+void JNICALL Java_com_kestovan_nuv_SystemTray_Hide(JNIEnv* env, jobject self)
+{
+    TrayIcon* record = readRecord(env, self);
+    if (!record) return;
+    jobject unpinned = nullptr;
+    {
+        IconOperationLock operation;
+        {
+            TrayStateLock held;
+            if (!isLive(record) || !record->shown) return;
+        }
+        deleteTrayIcon(*record);
+        TrayStateLock held;
+        TrayIconEntry& entry = trayIconTable.entries[findTrayIconEntry(record)];
+        unpinned = retireGlobalReference(entry.javaRef);
+        entry.javaRef = nullptr;
+    }
+    if (unpinned) env->DeleteGlobalRef(unpinned);
+}
+
+void JNICALL Java_com_kestovan_nuv_SystemTray_Change(JNIEnv* env, jobject self, jint icon, jstring tip, jstring info,
+                                                     jstring title, jint infoType)
+{
+    TrayIcon* record = readRecord(env, self);
+    if (!record) return;
+    IconTexts texts(env, tip, info, title);
+    IconOperationLock operation;
+    {
+        TrayStateLock held;
+        if (!isLive(record) || !record->shown) return;
+    }
+    NOTIFYICONDATAA& data = record->data;
+    if (icon > 0) {
+        if (data.hIcon) DestroyIcon(data.hIcon);
+        data.hIcon = loadTrayIconImage(icon);
+    }
+    texts.copyInto(data);
+    data.dwInfoFlags = static_cast<DWORD>(infoType);
+    Shell_NotifyIconA(NIM_MODIFY, &data);
+}
+
+void JNICALL Java_com_kestovan_nuv_SystemTray_finalize(JNIEnv* env, jobject self)
+{
+    TrayIcon* record = readRecord(env, self);
+    if (!record) return;
+    jobject unpinned = nullptr;
+    {
+        IconOperationLock operation;
+        {
+            TrayStateLock held;
+            if (!isLive(record)) return;
+        }
+        deleteTrayIcon(*record);
+        {
+            TrayStateLock held;
+            int index = findTrayIconEntry(record);
+            // Only an explicit call can find the icon still pinned.
+            unpinned = retireGlobalReference(trayIconTable.entries[index].javaRef);
+            removeTrayIconEntry(index);
+        }
+        destroyTrayIcon(*record);
+        std::free(record);
+    }
+    if (unpinned) env->DeleteGlobalRef(unpinned);
+}
+
+}  // extern "C"

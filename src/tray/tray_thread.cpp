@@ -1,0 +1,140 @@
+#include "tray/tray_thread.h"
+
+#include "tray/tray_lock.h"
+
+#include <process.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+const char trayClassName[] = "DEVEZAZODE";
+const DWORD readyWaitMilliseconds = 30000;
+
+TrayThread* trayDispatchTarget = nullptr;
+// Guarded by TrayStateLock: the natives read the window through it from any thread.
+TrayThread* trayThread = nullptr;
+bool trayThreadEnded = false;
+
+LRESULT CALLBACK trayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_DESTROY:
+        trayDispatchTarget = nullptr;
+        PostQuitMessage(0);
+        return 0;
+    case WM_COMMAND:
+        if (trayDispatchTarget && wParam >= menuCommandBase && wParam <= menuCommandLast &&
+            trayDispatchTarget->menuCommandHandler)
+            trayDispatchTarget->menuCommandHandler(static_cast<unsigned>(wParam));
+        return 0;
+    case trayNotifyMessage:
+        if (trayDispatchTarget && trayDispatchTarget->mouseMessageHandler)
+            trayDispatchTarget->mouseMessageHandler(static_cast<unsigned>(wParam), static_cast<int>(lParam));
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+// Plain allocation: operator new would pull the C++ exception runtime into the launcher.
+TrayThread* allocateTrayThread()
+{
+    void* storage = std::calloc(1, sizeof(TrayThread));
+    return storage ? new (storage) TrayThread : nullptr;
+}
+
+void freeTrayThread(TrayThread* thread)
+{
+    thread->~TrayThread();
+    std::free(thread);
+}
+
+unsigned __stdcall trayThreadProcedure(void* argument)
+{
+    auto* self = static_cast<TrayThread*>(argument);
+    if (self->run() == 1) {
+        MSG message;
+        while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    {
+        TrayStateLock held;
+        trayThreadEnded = true;
+        if (trayThread == self) trayThread = nullptr;
+    }
+    std::free(self->window);
+    CloseHandle(self->readyEvent);
+    freeTrayThread(self);
+    return 0;
+}
+
+bool createWindow(TrayWindow& window)
+{
+    HINSTANCE module = GetModuleHandleA(nullptr);
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = trayWindowProc;
+    windowClass.hInstance = module;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = trayClassName;
+    if (!RegisterClassA(&windowClass)) return false;
+    window.handle = CreateWindowExA(0, trayClassName, trayClassName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, 100, 0,
+                                    nullptr, nullptr, module, nullptr);
+    if (!window.handle) return false;
+    ShowWindow(window.handle, SW_HIDE);
+    UpdateWindow(window.handle);
+    return true;
+}
+
+}  // namespace
+
+int TrayThread::run()
+{
+    window = static_cast<TrayWindow*>(std::calloc(1, sizeof(TrayWindow)));
+    bool created = window && createWindow(*window);
+    SetEvent(readyEvent);
+    return created ? 1 : 0;
+}
+
+TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandler menuHandler)
+{
+    TrayThread* thread = allocateTrayThread();
+    if (!thread) return nullptr;
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, nullptr, FALSE};
+    thread->readyEvent = CreateEventA(&attributes, TRUE, FALSE, nullptr);
+    // The thread closes its event when it ends, which may be before the wait below begins.
+    HANDLE readyEvent = nullptr;
+    DuplicateHandle(GetCurrentProcess(), thread->readyEvent, GetCurrentProcess(), &readyEvent, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    trayDispatchTarget = thread;
+    thread->mouseMessageHandler = mouseHandler;
+    thread->menuCommandHandler = menuHandler;
+    uintptr_t handle = _beginthreadex(nullptr, 0, trayThreadProcedure, thread, 0, nullptr);
+    if (!handle) {
+        trayDispatchTarget = nullptr;
+        CloseHandle(readyEvent);
+        CloseHandle(thread->readyEvent);
+        freeTrayThread(thread);
+        return nullptr;
+    }
+    CloseHandle(reinterpret_cast<HANDLE>(handle));
+    WaitForSingleObject(readyEvent, readyWaitMilliseconds);
+    CloseHandle(readyEvent);
+    return thread;
+}
+
+void publishTrayThread(TrayThread* thread)
+{
+    TrayStateLock held;
+    if (!trayThreadEnded) trayThread = thread;
+}
+
+HWND trayWindow()
+{
+    TrayStateLock held;
+    return trayThread && trayThread->window ? trayThread->window->handle : nullptr;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <windows.h>
+
+const UINT trayNotifyMessage = WM_USER + 100;
+const unsigned menuCommandBase = 50000;
+const unsigned menuCommandLast = 51000;
+
+using MenuCommandHandler = void (*)(unsigned commandId);
+using MouseMessageHandler = void (*)(unsigned iconId, int mouseMessage);
+
+struct TrayWindow {
+    HWND handle = nullptr;
+};
+
+// Owns the hidden "DEVEZAZODE" window and its message loop; freed by its own thread.
+class TrayThread final {
+public:
+    MenuCommandHandler menuCommandHandler = nullptr;
+    MouseMessageHandler mouseMessageHandler = nullptr;
+    HANDLE readyEvent = nullptr;
+    TrayWindow* window = nullptr;
+
+    // Creates the window on the new thread and signals readyEvent either way; 1 on success.
+    virtual int run();
+};
+
+// Starts the thread and waits up to 30 s for its window.
+TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandler menuHandler);
+// Publishes the thread for the natives, unless it has already ended.
+void publishTrayThread(TrayThread* thread);
+// The hidden window, or null when there is no tray thread or it has ended.
+HWND trayWindow();

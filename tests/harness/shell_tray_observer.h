@@ -1,0 +1,52 @@
+#pragma once
+#include <windows.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// What the shell's notification area received from Shell_NotifyIcon.
+struct ShellNotification {
+    DWORD message = 0;  // NIM_ADD, NIM_MODIFY, NIM_DELETE
+    HWND window = nullptr;
+    UINT id = 0;
+    UINT flags = 0;
+    UINT callbackMessage = 0;
+    std::wstring tip, info, infoTitle;
+    DWORD infoFlags = 0;
+    bool hasIcon = false;  // the icon's bitmap came along
+};
+
+// A window of the shell tray's class "Shell_TrayWnd" in the test process, on a thread of its
+// own. Wine's Shell_NotifyIcon sends every call to the first such window as WM_COPYDATA; this
+// one is created last, so it is found first, and records the calls instead of showing icons.
+class ShellTrayObserver {
+public:
+    ShellTrayObserver();
+    ~ShellTrayObserver();
+    ShellTrayObserver(const ShellTrayObserver&) = delete;
+    ShellTrayObserver& operator=(const ShellTrayObserver&) = delete;
+
+    // True when Shell_NotifyIcon will reach this window.
+    bool receivesNotifications() const;
+    std::vector<ShellNotification> notifications() const;
+    // The notifications for one icon of `window` (the tray window), in order.
+    std::vector<ShellNotification> forIcon(HWND window, UINT id) const;
+    // Waits until at least `count` notifications arrived in all.
+    bool waitForCount(size_t count, DWORD milliseconds) const;
+    void clear();
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void run();
+    void record(const COPYDATASTRUCT& data);
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<ShellNotification> seen_;
+    HWND window_ = nullptr;
+    bool ready_ = false;
+    std::thread thread_;
+};

@@ -1,0 +1,109 @@
+// End to end on a real Java VM: Java code shows tray icons and a menu through the launcher's
+// natives; this process plays the shell's tray and the user.
+#include "launcher_file.h"
+#include "process_runner.h"
+#include "real_vm.h"
+#include "shell_tray_observer.h"
+#include "test_files.h"
+#include "tray_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        result.push_back(line);
+    }
+    return result;
+}
+
+bool waitForOutput(const std::string& path, const std::string& line, DWORD milliseconds)
+{
+    for (DWORD waited = 0; waited < milliseconds; waited += 50, Sleep(50))
+        for (const std::string& printed : lines(readFile(path)))
+            if (printed == line) return true;
+    return false;
+}
+
+TEST(TrayRealVm, IconsAMenuAndCallbacksWorkFromJava)
+{
+    NUV_REQUIRE_REAL_VM();
+    ShellTrayObserver observer;
+    ASSERT_TRUE(observer.receivesNotifications());
+    std::string folder = scratchFolder("tray_realvm");
+    writeLauncherFileWithJar(folder + "app.exe", "jvmdll " + realJvmPath() + "\r\nmainclass tray.Main\r\n",
+                             javaTestApp("trayapp"));
+    ProcessOptions options;
+    options.removeEnvironment = {"STUBJVM_*", "JAVA_HOME", "JRE_HOME", "CLASSPATH", "CLASS_PATH"};
+    options.outputPath = folder + "output.txt";
+    options.workingDirectory = folder;
+    options.timeoutMilliseconds = 60000;
+    auto run = std::async(std::launch::async, [&] { return runProcess(folder + "app.exe", options); });
+
+    ASSERT_TRUE(waitForOutput(options.outputPath, "ready", 30000)) << readFile(options.outputPath);
+    auto calls = observer.notifications();
+    ASSERT_GE(calls.size(), 4u);
+    // plain: add; balloon: add, modify, delete.
+    EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(calls[0].id, 1u);
+    EXPECT_EQ(calls[0].tip, L"Real tip");
+    EXPECT_TRUE(calls[0].hasIcon);
+    EXPECT_EQ(calls[1].id, 2u);
+    EXPECT_EQ(calls[1].info, L"Real balloon");
+    EXPECT_EQ(calls[1].infoTitle, L"Real title");
+    EXPECT_EQ(calls[1].infoFlags, 1u);
+    EXPECT_EQ(calls[2].message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(calls[2].tip, L"Changed tip");
+    EXPECT_EQ(calls[2].info, L"Real balloon");
+    EXPECT_EQ(calls[2].infoFlags, 0xFFFFFFFFu);
+    EXPECT_EQ(calls[3].message, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_EQ(calls[3].id, 2u);
+    HWND trayWindow = calls[0].window;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(trayWindow, &owner);
+    ASSERT_EQ(trayWindow, findTrayWindow(owner)) << "the icons name the launcher's tray window";
+
+    // A mouse move, then a right click whose callback pops the menu up on the tray thread;
+    // the user picks "Open" with the keyboard.
+    PostMessageA(trayWindow, 1124, 1, 512);
+    ASSERT_TRUE(waitForOutput(options.outputPath, "click plain 512", 10000)) << readFile(options.outputPath);
+    PostMessageA(trayWindow, 1124, 2, 514);  // the hidden icon: no object
+    ASSERT_TRUE(waitForOutput(options.outputPath, "click null 514", 10000)) << readFile(options.outputPath);
+    PostMessageA(trayWindow, 1124, 1, 517);
+    HWND shown = nullptr;
+    for (int i = 0; i < 500 && !shown; ++i, Sleep(20)) shown = FindWindowA("#32768", nullptr);
+    ASSERT_TRUE(shown) << "no menu window";
+    DWORD trayThread = GetWindowThreadProcessId(trayWindow, nullptr);
+    for (WPARAM key : {VK_DOWN, VK_RETURN}) {
+        PostThreadMessageA(trayThread, WM_KEYDOWN, key, 0);
+        PostThreadMessageA(trayThread, WM_KEYUP, key, 0xC0000000);
+    }
+    ProcessResult result = run.get();
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exitCode, 0u);
+
+    std::vector<std::string> expected = {"submenu kept true", "ready", "click plain 512", "click null 514",
+                                         "click plain 517", "popup returned", "menu 7", "done"};
+    std::vector<std::string> printed = lines(readFile(options.outputPath));
+    size_t next = 0;
+    for (const std::string& line : printed)
+        if (next < expected.size() && line == expected[next]) ++next;
+    EXPECT_EQ(next, expected.size()) << readFile(options.outputPath);
+
+    // The icon left shown left the tray with the launcher.
+    auto all = observer.forIcon(trayWindow, 1);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back().message, static_cast<DWORD>(NIM_DELETE));
+}
+
+}  // namespace

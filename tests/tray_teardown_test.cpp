@@ -1,0 +1,66 @@
+// The end of the VM as the launcher goes through it: DestroyJavaVM, the library freed, then
+// shutdownTray. The tray is process-wide state, so this program has a VM of its own.
+#include "in_process_vm.h"
+#include "shell_tray_observer.h"
+#include "stub_jvm.h"
+#include "test_files.h"
+#include "tray_driver.h"
+
+#include "tray/java_handle.h"
+#include "tray/tray.h"
+#include "tray/tray_callbacks.h"
+#include "tray/tray_icon.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TrayTeardown, AfterTheVmIsGoneNotificationsReachNothingAndShutdownRemovesEveryShownIconOnce)
+{
+    ShellTrayObserver observer;
+    ASSERT_TRUE(observer.receivesNotifications());
+    std::string log = scratchFolder("tray_teardown") + "stub.log";
+    InProcessVm vm(log);
+    ASSERT_TRUE(vm.env());
+    startTray();
+    HWND trayWindow = findTrayWindow();
+    ASSERT_TRUE(trayWindow);
+
+    TrayDriver driver(vm, vm.env());
+    jobject callback = driver.newPlain("nuvtest/RecordingCallback");
+    driver.setCallback(callback);
+    jobject icons[] = {driver.newTray(1, "first"), driver.newTray(1, "hidden"), driver.newTray(1, "third")};
+    UINT ids[3];
+    for (int i = 0; i < 3; ++i) ids[i] = pointerFromField<TrayIcon*>(driver.handle(icons[i]))->data.uID;
+    driver.show(icons[0]);
+    driver.show(icons[2]);
+    PostMessageA(trayWindow, 1124, ids[0], 512);
+    ASSERT_TRUE(waitForLogLine(log, "OnMouseClick "));
+    EXPECT_EQ(vm.violations(), 0);
+
+    // The application left its icons and its callback set; the launcher ends the VM.
+    vm.destroy();
+    trayVmDestroyed();
+    vm.unload();
+    ASSERT_FALSE(GetModuleHandleA(stubJvmPath().c_str())) << "the runtime library is still loaded";
+    size_t linesBefore = readStubJvmLog(log).size();
+    PostMessageA(trayWindow, 1124, ids[0], 514);
+    PostMessageA(trayWindow, WM_COMMAND, 50001, 0);
+    // A reply from the tray thread means it handled both and is still alive.
+    DWORD_PTR reply = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(trayWindow, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &reply));
+    Sleep(200);
+    EXPECT_EQ(readStubJvmLog(log).size(), linesBefore) << "a callback reached the destroyed VM";
+
+    observer.clear();
+    shutdownTray();
+    shutdownTray();
+    auto calls = observer.notifications();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_EQ(calls[0].id, ids[2]) << "last to first";
+    EXPECT_EQ(calls[1].message, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_EQ(calls[1].id, ids[0]);
+}
+
+}  // namespace
