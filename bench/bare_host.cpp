@@ -1,6 +1,8 @@
 // The least a program can do to run a Java main class in its own process, the floor that the
 // launcher's start-up is measured against:
 //   bare_host JVM_DLL CLASS_PATH MAIN_CLASS      (MAIN_CLASS with slashes, e.g. bench/Main)
+#include "profile_extras.h"
+
 #include <jni.h>
 #include <windows.h>
 
@@ -9,16 +11,11 @@
 
 using CreateJavaVm = jint(JNICALL*)(JavaVM**, void**, void*);
 
-#ifdef BARE_HOST_LAUNCHER_IMPORTS
-// For the profile only: the same host importing the system DLLs that nuv.exe imports, so
-// the table tells the cost of loading them from the cost of the launcher's own work.
-void* volatile launcherImports[] = {reinterpret_cast<void*>(LoadBitmapA), reinterpret_cast<void*>(DeleteObject),
-                                    reinterpret_cast<void*>(RegOpenKeyExA)};
-#endif
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     if (__argc != 4) return 1;
+    startHiddenWindow(true);
     HMODULE runtime = LoadLibraryA(__argv[1]);
     auto create = reinterpret_cast<CreateJavaVm>(
         reinterpret_cast<void (*)()>(runtime ? GetProcAddress(runtime, "JNI_CreateJavaVM") : nullptr));

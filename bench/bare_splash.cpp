@@ -1,5 +1,7 @@
 // The least a program can do to show its bitmap resource 100 centred in a popup window, the
 // floor that the launcher's splash is measured against. Runs until it is ended.
+#include "profile_extras.h"
+
 #include <windows.h>
 
 namespace {
@@ -40,6 +42,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
                                   (GetSystemMetrics(SM_CYSCREEN) - size.bmHeight) / 2, size.bmWidth, size.bmHeight,
                                   nullptr, nullptr, instance, nullptr);
     UpdateWindow(window);
+    // Started while this window's first paint is still on its way to the screen, as the
+    // launcher's main thread starts its tray once the splash window is up.
+    startHiddenWindow(false);
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
     return 0;

@@ -99,4 +99,19 @@ void splashRows(const BenchSetup& setup)
                        [&] { return untilPainted(app, folder); });
     SetEnvironmentVariableA("STUBJVM_CLASSES", nullptr);
     printRow(row);
+
+    // Profile: the bare window with the launcher's system imports, then also with a hidden
+    // window started on another thread once the splash is up, as the launcher's tray is.
+    const struct { const char* name; const char* program; } profiles[] = {
+        {"  profile: bare splash + nuv's imports", "bare_splash_imports.exe"},
+        {"  profile: bare splash + imports + hidden window thread", "bare_splash_window.exe"},
+    };
+    for (const auto& profile : profiles) {
+        Row profileRow(profile.name, "ms");
+        profileRow.difference = true;
+        std::string variant = withBitmap(setup.bin + profile.program, folder + profile.program, dib);
+        measureAlternately(profileRow, setup.runs, [&] { return untilPainted(bare, folder); },
+                           [&] { return untilPainted(variant, folder); });
+        printRow(profileRow);
+    }
 }

@@ -70,16 +70,22 @@ void standInRows(const BenchSetup& setup)
         [&](std::vector<double>& figures) { return stamped.run(quoted(app), folderOf(app), figures); });
     for (const Row& row : rows) printRow(row);
 
-    // Profile: how much of the difference the launcher's system imports alone make.
-    Row imports("  profile: bare host + nuv's imports, to JNI_CreateJavaVM", "ms");
-    imports.difference = true;
-    std::string importing = bareHostCommand(setup, stub, setup.jars + "app.jar", "bare_host_imports.exe");
-    std::vector<Row> importRows(1, imports);
-    measureAlternately(
-        importRows, setup.runs,
-        [&](std::vector<double>& figures) { return stamped.run(bare, setup.work, figures); },
-        [&](std::vector<double>& figures) { return stamped.run(importing, setup.work, figures); });
-    printRow(importRows[0]);
+    // Profile: the bare host with the launcher's system imports, then also with a hidden window
+    // on a thread of its own, against the bare host.
+    const struct { const char* name; const char* host; } profiles[] = {
+        {"  profile: bare host + nuv's imports", "bare_host_imports.exe"},
+        {"  profile: bare host + imports + hidden window thread", "bare_host_window.exe"},
+    };
+    for (const auto& profile : profiles) {
+        std::vector<Row> profileRows(1, Row(std::string(profile.name) + ", to CreateJavaVM", "ms"));
+        profileRows[0].difference = true;
+        std::string variant = bareHostCommand(setup, stub, setup.jars + "app.jar", profile.host);
+        measureAlternately(
+            profileRows, setup.runs,
+            [&](std::vector<double>& figures) { return stamped.run(bare, setup.work, figures); },
+            [&](std::vector<double>& figures) { return stamped.run(variant, setup.work, figures); });
+        printRow(profileRows[0]);
+    }
 
     // The floor here is the same launcher with a 1 MB application.
     std::string small = writeApplication(setup, "app-1mb", "app-1mb.jar", stub, false);
