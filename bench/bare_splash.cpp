@@ -24,10 +24,10 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return 0;
 }
 
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+// Shows the window and runs its message loop; `ready` is signalled once the window is up.
+DWORD WINAPI showSplash(void* ready)
 {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
     bitmap = LoadBitmapA(instance, MAKEINTRESOURCEA(100));
     if (!bitmap) return 1;
     BITMAP size;
@@ -42,10 +42,33 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
                                   (GetSystemMetrics(SM_CYSCREEN) - size.bmHeight) / 2, size.bmWidth, size.bmHeight,
                                   nullptr, nullptr, instance, nullptr);
     UpdateWindow(window);
-    // Started while this window's first paint is still on its way to the screen, as the
-    // launcher's main thread starts its tray once the splash window is up.
-    startHiddenWindow(false);
+    if (ready) {
+        SetEvent(static_cast<HANDLE>(ready));
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
+    } else {
+        // Started while this window's first paint is still on its way to the screen, as the
+        // launcher's main thread starts its tray once the splash window is up.
+        startHiddenWindow(false);
+    }
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
     return 0;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+#ifdef PROFILE_SPLASH_THREAD
+    // As the launcher does it: the window on a thread of its own, which runs at the lowest
+    // priority once the window is up, while the main thread goes on.
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    CreateThread(nullptr, 0, showSplash, ready, 0, nullptr);
+    WaitForSingleObject(ready, 30000);
+    startHiddenWindow(true);
+    Sleep(INFINITE);
+    return 0;
+#else
+    return static_cast<int>(showSplash(nullptr));
+#endif
 }

@@ -101,10 +101,12 @@ void splashRows(const BenchSetup& setup)
     printRow(row);
 
     // Profile: the bare window with the launcher's system imports, then also with a hidden
-    // window started on another thread once the splash is up, as the launcher's tray is.
+    // window started on another thread once the splash is up, as the launcher's tray is, then
+    // also with the splash on a thread of its own.
     const struct { const char* name; const char* program; } profiles[] = {
         {"  profile: bare splash + nuv's imports", "bare_splash_imports.exe"},
         {"  profile: bare splash + imports + hidden window thread", "bare_splash_window.exe"},
+        {"  profile: the same, the splash on its own thread, lowest priority", "bare_splash_thread.exe"},
     };
     for (const auto& profile : profiles) {
         Row profileRow(profile.name, "ms");
