@@ -105,8 +105,8 @@ void splashRows(const BenchSetup& setup)
     // also with the splash on a thread of its own.
     const struct { const char* name; const char* program; } profiles[] = {
         {"  profile: bare splash + nuv's imports", "bare_splash_imports.exe"},
-        {"  profile: bare splash + imports + hidden window thread", "bare_splash_window.exe"},
-        {"  profile: the same, the splash on its own thread, lowest priority", "bare_splash_thread.exe"},
+        {"  profile: ... + hidden window thread", "bare_splash_window.exe"},
+        {"  profile: ... + splash on own thread, lowest priority", "bare_splash_thread.exe"},
     };
     for (const auto& profile : profiles) {
         Row profileRow(profile.name, "ms");

@@ -74,7 +74,7 @@ void standInRows(const BenchSetup& setup)
     // on a thread of its own, against the bare host.
     const struct { const char* name; const char* host; } profiles[] = {
         {"  profile: bare host + nuv's imports", "bare_host_imports.exe"},
-        {"  profile: bare host + imports + hidden window thread", "bare_host_window.exe"},
+        {"  profile: ... + hidden window thread", "bare_host_window.exe"},
     };
     for (const auto& profile : profiles) {
         std::vector<Row> profileRows(1, Row(std::string(profile.name) + ", to CreateJavaVM", "ms"));
