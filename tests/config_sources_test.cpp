@@ -165,6 +165,17 @@ TEST(ExternalConfig, UnknownModulePathReadsNothing)
     SetCurrentDirectoryA(saved);
 }
 
+// A module path the code page could not hold comes with "?" in it; read as a pattern it would
+// match the files of other names.
+TEST(ExternalConfig, ALossyModulePathReadsNothing)
+{
+    const std::string folder = scratchFolder("external_lossy");
+    writeFile(folder + "abc.cfg", "minjre 1.5");
+    writeFile(folder + "abc.config", "minjre 1.5");
+    for (const char* name : {"???.exe", "a?c.exe", "*.exe"})
+        EXPECT_TRUE(readExternalConfig(TextBuffer((folder + name).c_str())).empty()) << name;
+}
+
 TEST(ExternalConfig, LockedCfgFallsBackToConfig)
 {
     const std::string folder = scratchFolder("external_locked");
@@ -190,6 +201,30 @@ TEST(ExternalConfig, LargeFileIsReadWhole)
     LaunchConfig config(external, "minjre 1.6\r\nmainclass app.Main");
     EXPECT_EQ(text(config.getValue("minjre")), "1.5");
     EXPECT_EQ(text(config.getValue("mainclass", true)), "app.Main");
+}
+
+// Key/value lines never come near 16 MB; a larger file is not held but left out.
+TEST(ExternalConfig, FilesPastTheLimitCountAsAbsent)
+{
+    const long long limit = 16 * 1024 * 1024;
+    struct Case { const char* what; long long size; std::string external; };
+    const Case cases[] = {
+        {"at the limit", limit, "minjre 1.5"},
+        {"one byte past it", limit + 1, "minjre 1.7"},
+        {"1.75 GB", 1792LL * 1024 * 1024, "minjre 1.7"},
+        {"past 4 GB", 4LL * 1024 * 1024 * 1024 + 10, "minjre 1.7"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::string folder = scratchFolder("external_limit_" + std::to_string(index++));
+        writeSparseFile(folder + "tool.cfg", "minjre 1.5", c.size);
+        writeFile(folder + "tool.config", "minjre 1.7");
+        TextBuffer external = readExternalConfig(TextBuffer((folder + "tool.exe").c_str()));
+        EXPECT_FALSE(external.failed()) << c.what;
+        // The whole file is read; the hole reads as zero bytes, which end the text for lookups.
+        EXPECT_EQ(std::string(external.c_str()), c.external) << c.what;
+        DeleteFileA((folder + "tool.cfg").c_str());
+    }
 }
 
 TEST(ExternalConfig, ZeroByteHidesTheRestFromWholeTextLookups)

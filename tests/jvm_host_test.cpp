@@ -45,6 +45,13 @@ int pinnedStrings() { return stubJvmReadOut(stubJvmPath(), "stubjvm_pinnedString
 
 bool isLoaded(const std::string& library) { return !library.empty() && GetModuleHandleA(library.c_str()); }
 
+std::string currentDirectory()
+{
+    char folder[MAX_PATH];
+    DWORD length = GetCurrentDirectoryA(MAX_PATH, folder);
+    return std::string(folder, length);
+}
+
 std::string currentPath()
 {
     const char* path = std::getenv("PATH");
@@ -162,8 +169,9 @@ TEST_F(JvmHostTest, RetriesOnceWithTheParentOfTheLibraryFolderOnPath)
         {stubJvmDependencyPath(), false, LaunchSucceeded, ";" + dependencyParent},
         {stubJvmDependencyPath(), true, LaunchSucceeded, ";" + dependencyParent},
         {"C:\\nowhere\\jvm.dll", false, RuntimeNotFound, ";C:\\nowhere\\.."},
-        {"nuv-absent-jvm.dll", false, RuntimeNotFound, ";.."},
-        {"", false, RuntimeNotFound, ";.."},
+        // Only full folders go on PATH: a relative path is made full first, and no path adds nothing.
+        {"nuv-absent-jvm.dll", false, RuntimeNotFound, ";" + currentDirectory() + "\\.."},
+        {"", false, RuntimeNotFound, ""},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -177,6 +185,40 @@ TEST_F(JvmHostTest, RetriesOnceWithTheParentOfTheLibraryFolderOnPath)
         _putenv(("PATH=" + savedPath_).c_str());
         expectNoViolations(log());
     }
+}
+
+// The library loaded is the one named: a relative path is taken from the current directory,
+// not from the test program's folder that the loader would search first, and the runtime's
+// own DLLs never come from the current directory.
+TEST_F(JvmHostTest, LoadsExactlyTheNamedLibrary)
+{
+    const std::string saved = currentDirectory();
+    const std::string work = scratchFolder("LoadsExactlyTheNamedLibrary");
+    const std::string besideTests = binFolder() + "nuv-named-rt\\";
+    makeFolders(besideTests);
+    makeFolders(work + "nuv-named-rt\\");
+    copyFileTo(stubJvmNoExportPath(), besideTests + "jvm.dll");
+    copyFileTo(stubJvmPath(), work + "nuv-named-rt\\jvm.dll");
+    // A DLL of the dependency's name, without its export, planted in the current directory.
+    copyFileTo(stubNativesPath(), work + "nuvstubdep.dll");
+    ASSERT_TRUE(SetCurrentDirectoryA(work.c_str()));
+    struct Case { std::string library; LaunchError expected; };
+    const Case cases[] = {
+        {"nuv-named-rt\\jvm.dll", LaunchSucceeded},
+        {stubJvmDependencyPath(), LaunchSucceeded},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        startCase(index++);
+        JvmHost host;
+        EXPECT_EQ(host.createVm(c.library.c_str()), c.expected) << c.library;
+        host.release();
+        expectNoViolations(log());
+        _putenv(("PATH=" + savedPath_).c_str());
+    }
+    SetCurrentDirectoryA(saved.c_str());
+    DeleteFileA((besideTests + "jvm.dll").c_str());
+    RemoveDirectoryA(besideTests.c_str());
 }
 
 TEST_F(JvmHostTest, FindsTheMainClassAndItsMethod)

@@ -277,6 +277,41 @@ TEST_F(StubJvmTest, ReadsTheArchivesOfTheClassPathSafely)
     }
 }
 
+// As to a real VM, an empty entry (also a leading or trailing one, or the whole text) is the
+// current directory.
+TEST_F(StubJvmTest, EmptyClassPathEntriesAreTheCurrentDirectory)
+{
+    const std::string folder = scratchFolder("StubJvmEmptyEntries");
+    makeFolders(folder + "app\\");
+    writeFile(folder + "app\\Main.class", "\xCA\xFE\xBA\xBE");
+    const std::string other = folder + "other.jar";
+    writeFile(other, zipArchive("", {"app/Other.class"}));
+    char saved[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, saved);
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    setStubJvmScenario(STUBJVM_CLASSES_VARIABLE, "app.Main:main;app.Other");
+    struct Case { std::string classPath; bool found; };
+    const Case cases[] = {
+        {"", true}, {";", true}, {other + ";", true}, {";" + other, true}, {other + ";;" + other, true},
+        {other, false}, {other + ";" + other, false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::string log = folder + std::to_string(index++) + ".log";
+        setStubJvmScenario(STUBJVM_LOG_VARIABLE, log);
+        {
+            StubVm vm({"-Djava.class.path=" + c.classPath});
+            ASSERT_NE(vm.env(), nullptr) << c.classPath;
+            jclass found = vm.env()->FindClass("app/Main");
+            EXPECT_EQ(found != nullptr, c.found) << c.classPath;
+            if (found) vm.env()->DeleteLocalRef(found);
+            vm.env()->ExceptionClear();
+        }
+        EXPECT_EQ(logHasLine(readStubJvmLog(log), "FindClass found app/Main from ."), c.found) << c.classPath;
+    }
+    SetCurrentDirectoryA(saved);
+}
+
 TEST_F(StubJvmTest, SearchesTheClassPathEntriesInOrder)
 {
     const std::string folder = scratchFolder("StubJvmClassPathOrder");

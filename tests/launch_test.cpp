@@ -289,6 +289,64 @@ TEST_F(LaunchTest, ForcedWorkingDirectoryComesBeforeTheRuntimeSearch)
     EXPECT_EQ(run.linesStartingWith("main ").size(), 1u);
 }
 
+// A relative runtime home is taken from the working directory, where the search checked it: a
+// runtime of the same relative path beside the exe is not loaded instead.
+TEST_F(LaunchTest, TheRuntimeCheckedIsTheRuntimeLoaded)
+{
+    struct Case { const char* home; const char* library; };
+    const Case cases[] = {{"rt", "rt\\jvm.dll"}, {".", "jvm.dll"}};
+    for (const Case& c : cases) {
+        makeFolders(folder + "rt\\");
+        makeFolders(folder + "work\\rt\\");
+        copyFileTo(stubJvmNoExportPath(), folder + c.library);
+        copyFileTo(stubJvmPath(), folder + "work\\" + c.library);
+        scenario("JRE_HOME", c.home);
+        options.workingDirectory = folder + "work";
+        Launch run = launch("jre_order e\r\nmainclass app.Main");
+        EXPECT_TRUE(run.result.boxes.empty()) << c.home;
+        EXPECT_EQ(run.linesStartingWith("main ").size(), 1u) << c.home;
+        DeleteFileA((folder + c.library).c_str());
+    }
+}
+
+// A 1.75 GB file beside the exe (sparse, so it takes no disk space) is no configuration: it is
+// left out and the launch goes on with the archive's lines.
+TEST_F(LaunchTest, AHugeFileBesideTheExeIsLeftOut)
+{
+    writeSparseFile(folder + "app.cfg", "option -Xfromcfg\r\n", 1792LL * 1024 * 1024);
+    Launch run = launch(std::string(runtimeLine) + "mainclass app.Main");
+    EXPECT_TRUE(run.result.boxes.empty());
+    EXPECT_EQ(run.linesStartingWith("main ").size(), 1u);
+    EXPECT_TRUE(run.linesStartingWith("option[0] extraInfo=null -Xfromcfg").empty());
+    DeleteFileA((folder + "app.cfg").c_str());
+}
+
+// To a VM an empty class-path entry is the working directory. The launcher adds none of its own
+// (empty classpath pieces are skipped), but an environment variable that is defined and empty
+// brings one, so classes in the working directory are then found.
+TEST_F(LaunchTest, TheWorkingDirectoryJoinsTheClassPathOnlyThroughAnEmptyEntry)
+{
+    makeFolders(folder + "work\\app\\");
+    writeFile(folder + "work\\app\\Cwd.class", "\xCA\xFE\xBA\xBE");
+    options.workingDirectory = folder + "work";
+    scenario("STUBJVM_CLASSES", "app.Main:main;app.Cwd:main");
+    struct Case { const char* name; const char* classpathLine; const char* variable; bool found; };
+    const Case cases[] = {
+        {"nothing added", "", nullptr, false},
+        {"empty classpath pieces", "classpath ;;x.jar;;\r\n", nullptr, false},
+        {"CLASSPATH defined and empty", "", "CLASSPATH", true},
+        {"CLASS_PATH defined and empty", "", "CLASS_PATH", true},
+    };
+    for (const Case& c : cases) {
+        ProcessOptions saved = options;
+        if (c.variable) options.setEnvironment.push_back({c.variable, ""});
+        Launch run = launch(std::string(runtimeLine) + c.classpathLine + "mainclass app.Cwd");
+        options = saved;
+        EXPECT_EQ(run.has("FindClass found app/Cwd from ."), c.found) << c.name;
+        EXPECT_EQ(run.result.boxes.empty(), c.found) << c.name;
+    }
+}
+
 TEST_F(LaunchTest, ExceptionFromMainShowsNoBox)
 {
     scenario("STUBJVM_CLASSES", "app.Main:main,throws");

@@ -14,3 +14,18 @@ foreach(locale zh_CN:2052 zh_TW:1028)
   set_tests_properties(resources_test_${name} error_report_test_${name} installed_runtime_test_${name}
                        PROPERTIES ENVIRONMENT "LC_ALL=${name}.UTF-8;NUV_EXPECT_LANG=${language}")
 endforeach()
+
+# Paths in the code page each locale gives the process: 1252, 936 and 950.
+set_tests_properties(code_page_paths_test PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;NUV_EXPECT_CODE_PAGE=1252")
+foreach(locale zh_CN:936 zh_TW:950)
+  string(REPLACE ":" ";" parts ${locale})
+  list(GET parts 0 name)
+  list(GET parts 1 code_page)
+  foreach(program code_page_paths_test code_page_paths_realvm_test)
+    add_test(NAME ${program}_${name} COMMAND ${program})
+    set_tests_properties(${program}_${name}
+                         PROPERTIES ENVIRONMENT "LC_ALL=${name}.UTF-8;NUV_EXPECT_CODE_PAGE=${code_page}")
+  endforeach()
+  set_tests_properties(code_page_paths_realvm_test_${name}
+                       PROPERTIES LABELS realvm SKIP_REGULAR_EXPRESSION "real VM absent:")
+endforeach()

@@ -1,36 +1,43 @@
 #include "config/app_paths.h"
 
+#include "text/ansi_path.h"
+#include "text/path_text.h"
 #include "win32/handles.h"
 
 TextBuffer startFolder;
 TextBuffer appFolder;
 
+// Both are read wide and counted in characters: in a double-byte code page a
+// path of fewer than 260 characters can take more than 260 bytes.
 TextBuffer readModulePath()
 {
-    char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    wchar_t path[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
     // A path cut off at the buffer's end names no file; treat it as unknown.
     if (length == 0 || length >= MAX_PATH) return TextBuffer();
-    return TextBuffer(path, static_cast<int>(length));
+    return narrowPathOf(path, static_cast<int>(length));
+}
+
+TextBuffer readCurrentDirectory()
+{
+    wchar_t folder[MAX_PATH];
+    DWORD length = GetCurrentDirectoryW(MAX_PATH, folder);
+    if (length == 0 || length >= MAX_PATH) return TextBuffer();
+    return narrowPathOf(folder, static_cast<int>(length));
 }
 
 void establishAppPaths(TextBuffer& modulePath)
 {
-    char folder[MAX_PATH];
-    DWORD length = GetCurrentDirectoryA(MAX_PATH, folder);
-    startFolder.clear();
-    if (length > 0 && length < MAX_PATH) {
-        startFolder.append(folder, static_cast<int>(length));
-        if (startFolder.last() != '\\') startFolder.append('\\');
-    }
+    startFolder = readCurrentDirectory();
+    if (!startFolder.empty() && !endsWithSeparator(startFolder, false)) startFolder.append('\\');
 
     modulePath = readModulePath();
-    appFolder = modulePath.left(modulePath.findLast('\\') + 1);
+    appFolder = folderOf(modulePath);
 }
 
 void endWithSeparator(TextBuffer& folder)
 {
-    if (folder.last() != '\\' && folder.last() != '/') folder.append('\\');
+    if (!endsWithSeparator(folder, true)) folder.append('\\');
 }
 
 bool fileExists(const char* name)

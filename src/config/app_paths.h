@@ -5,8 +5,11 @@
 extern TextBuffer startFolder;
 extern TextBuffer appFolder;
 
-// The running executable's full path, as the system reports it.
+// The running executable's full path, as the system reports it; empty when it
+// does not fit 260 characters.
 TextBuffer readModulePath();
+// The current directory, by the same rules.
+TextBuffer readCurrentDirectory();
 // Fills startFolder, then modulePath, then appFolder.
 void establishAppPaths(TextBuffer& modulePath);
 

@@ -42,7 +42,7 @@ TextBuffer expandEnvironment(const TextBuffer& text)
 void collectValue(void* context, const char* value)
 {
     TextBuffer expanded = expandEnvironment(TextBuffer(value));
-    static_cast<StringList*>(context)->append(expanded.c_str(), expanded.length());
+    static_cast<StringList*>(context)->append(expanded);
 }
 
 void collectPathList(void* context, const char* value)

@@ -1,12 +1,20 @@
 #include "config/external_config.h"
 
 #include "config/app_paths.h"
+#include "text/ansi_path.h"
+#include "text/code_page.h"
 #include "win32/handles.h"
 
+#include <cwchar>
 #include <initializer_list>
 
 namespace {
 
+// A few key/value lines; a file past this is no configuration file.
+const LONGLONG externalConfigLimit = 16 * 1024 * 1024;
+
+// False when the file does not open, or is one that cannot be held (past the
+// limit, or no memory for it): either way the source counts as absent.
 bool readWholeFile(const char* path, TextBuffer& out)
 {
     FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -14,9 +22,12 @@ bool readWholeFile(const char* path, TextBuffer& out)
     if (!file.valid()) return false;
     // A folder opens with FILE_FLAG_BACKUP_SEMANTICS only, so reaching here means a file.
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFF0) return true;
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > externalConfigLimit) return false;
     int total = static_cast<int>(size.QuadPart);
-    out.setLength(total);
+    if (!out.setLength(total)) {
+        out.clear();
+        return false;
+    }
     int done = 0;
     while (done < total) {
         DWORD got = 0;
@@ -27,17 +38,41 @@ bool readWholeFile(const char* path, TextBuffer& out)
     return true;
 }
 
+// `modulePath` with its last four characters replaced by `extension`, counted in the long
+// form of the path when it names a file: an exe whose name the code page cannot hold is known
+// by its short name, and its .cfg has a short name of its own. False when the name has no
+// narrow form that names it.
+bool externalName(const TextBuffer& modulePath, const wchar_t* extension, TextBuffer& name)
+{
+    WideTextBuffer module;
+    narrowToWide(modulePath.c_str(), modulePath.length(), module);
+    wchar_t longForm[MAX_PATH];
+    DWORD length = GetLongPathNameW(module.c_str(), longForm, MAX_PATH);
+    if (length < 4 || length >= MAX_PATH) {
+        name = modulePath.left(modulePath.length() - 4);
+        name.append(wideToNarrow(extension, static_cast<int>(wcslen(extension))));
+        return !name.failed();
+    }
+    WideTextBuffer wideName;
+    wideName.append(longForm, static_cast<int>(length) - 4);
+    wideName.append(extension, static_cast<int>(wcslen(extension)));
+    return narrowPathExact(wideName.c_str(), wideName.length(), name);
+}
+
 }  // namespace
 
 TextBuffer readExternalConfig(const TextBuffer& modulePath)
 {
     TextBuffer contents;
-    // Without the module's path the names would point into the current directory.
+    // Without the module's path the names would point into the current directory. No file
+    // name holds "?" or "*": such a path is the lossy form of one the code page cannot hold,
+    // and as a search pattern it could name another file.
     if (modulePath.empty()) return contents;
-    TextBuffer stem = modulePath.left(modulePath.length() - 4);
-    for (const char* extension : {".cfg", ".config"}) {
-        TextBuffer name = stem + extension;
-        if (!fileExists(name.c_str())) continue;
+    for (int i = 0; i < modulePath.length(); ++i)
+        if (modulePath[i] == '?' || modulePath[i] == '*') return contents;
+    for (const wchar_t* extension : {L".cfg", L".config"}) {
+        TextBuffer name;
+        if (!externalName(modulePath, extension, name) || !fileExists(name.c_str())) continue;
         if (readWholeFile(name.c_str(), contents)) break;
     }
     return contents;

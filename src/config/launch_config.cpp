@@ -22,10 +22,17 @@ LaunchConfig::LaunchConfig(const TextBuffer& externalPart, const TextBuffer& emb
 
 void LaunchConfig::join(const TextBuffer& externalPart, const TextBuffer& embeddedPart)
 {
-    append(externalPart);
-    if (!empty()) append("\r\n");
-    embeddedStart_ = length();
-    append(embeddedPart.c_str(), static_cast<int>(strnlen(embeddedPart.c_str(), embeddedPart.length())));
+    // A text that cannot be held leaves out the external file, then the comment too.
+    for (int sources = 2; sources > 0; --sources) {
+        clear();
+        if (sources == 2) append(externalPart);
+        if (!empty()) append("\r\n");
+        embeddedStart_ = length();
+        append(embeddedPart.c_str(), static_cast<int>(strnlen(embeddedPart.c_str(), embeddedPart.length())));
+        if (!failed()) return;
+    }
+    clear();
+    embeddedStart_ = 0;
 }
 
 TextBuffer LaunchConfig::getAppHome() const { return appFolder; }

@@ -52,10 +52,9 @@ void formatText(TextBuffer& out, const char* format, ...)
     va_copy(measuring, arguments);
     int needed = _vscprintf(format, measuring);
     va_end(measuring);
-    if (needed < 0) {
+    if (needed < 0 || !out.setLength(needed) || !out.data()) {
         out.clear();
     } else {
-        out.setLength(needed);
         _vsnprintf(out.data(), needed + 1, format, arguments);
     }
     va_end(arguments);

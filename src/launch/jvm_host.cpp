@@ -1,6 +1,7 @@
 #include "launch/jvm_host.h"
 
 #include "text/code_page.h"
+#include "text/path_text.h"
 #include "tray/tray_callbacks.h"
 
 #include <windows.h>
@@ -11,19 +12,30 @@ namespace {
 
 using CreateJavaVm = jint(JNICALL*)(JavaVM**, void**, void*);
 
-// LoadLibraryA has no meaning of its own for an empty path: no runtime was found.
-bool loadRuntime(Library& library, const char* path) { return path[0] && library.load(path); }
+// The search checked a relative path against the current directory, but the
+// loader would look in the exe's folder and the system folders first: the
+// library is loaded by its full path, so the one checked is the one loaded.
+// Empty when there is no path (no runtime was found) or it cannot be made full.
+TextBuffer fullPathOf(const char* path)
+{
+    TextBuffer full;
+    if (!path[0]) return full;
+    DWORD needed = GetFullPathNameA(path, 0, nullptr, nullptr);
+    if (needed == 0 || !full.setLength(static_cast<int>(needed))) return TextBuffer();
+    DWORD written = GetFullPathNameA(path, needed, full.data(), nullptr);
+    full.setLength(written > 0 && written < needed ? static_cast<int>(written) : 0);
+    return full;
+}
 
 // A client or server jvm.dll finds the DLLs of its runtime in the parent of its folder.
-void widenPathForLibrary(const char* libraryPath)
+void widenPathForLibrary(const TextBuffer& libraryPath)
 {
-    TextBuffer path(libraryPath);
     TextBuffer assignment("PATH=");
     if (const char* current = std::getenv("PATH")) assignment.append(current);
     assignment.append(";");
-    assignment.append(path.left(path.findLast('\\') + 1));
+    assignment.append(folderOf(libraryPath));
     assignment.append("..");
-    _putenv(assignment.c_str());
+    if (!assignment.failed()) _putenv(assignment.c_str());
 }
 
 jint callCreate(CreateJavaVm create, const StringList& options, JavaVM** vm, JNIEnv** env)
@@ -68,15 +80,32 @@ bool readStringProperty(JNIEnv* env, jclass system, jmethodID getProperty, const
 
 JvmHost::~JvmHost() { release(); }
 
-void JvmHost::addOption(const char* option) { options.append(option); }
+void JvmHost::addOption(const TextBuffer& option) { options.append(option); }
+
+void JvmHost::addOptions(const char* prefix, const StringList& values)
+{
+    if (values.failed()) options.fail();
+    for (int i = 0; i < values.count(); ++i) options.append(prefix + TextBuffer(values.at(i)));
+}
 
 LaunchError JvmHost::createVm(const char* libraryPath)
 {
+    // A VM started without one of its options would run the application wrongly.
+    if (options.failed()) {
+        options.release();
+        return VmCreateFailed;
+    }
     UINT mode = SetErrorMode(0);
     SetErrorMode(mode | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    if (!loadRuntime(runtimeLibrary, libraryPath)) {
-        widenPathForLibrary(libraryPath);
-        if (!loadRuntime(runtimeLibrary, libraryPath)) return RuntimeNotFound;
+    TextBuffer library = fullPathOf(libraryPath);
+    if (library.empty()) return RuntimeNotFound;
+    // Its own DLLs are then looked for in its folder, never in the current directory: a DLL
+    // directory takes the current directory's place in the search. (Wine takes an empty
+    // one, the usual way to say so, for none.)
+    SetDllDirectoryA(folderOf(library).c_str());
+    if (!runtimeLibrary.load(library.c_str())) {
+        widenPathForLibrary(library);
+        if (!runtimeLibrary.load(library.c_str())) return RuntimeNotFound;
     }
     FARPROC symbol = runtimeLibrary.symbol("JNI_CreateJavaVM");
     auto create = reinterpret_cast<CreateJavaVm>(reinterpret_cast<void (*)()>(symbol));

@@ -13,12 +13,16 @@ public:
     JvmHost(const JvmHost&) = delete;
     JvmHost& operator=(const JvmHost&) = delete;
 
-    void addOption(const char* option);
-    // Loads the library (widening PATH once if needed) and creates the VM.
+    // An option that could not be held makes createVm fail.
+    void addOption(const TextBuffer& option);
+    // Each value after `prefix`; a failed list makes createVm fail.
+    void addOptions(const char* prefix, const StringList& values);
+    // Loads the library by its full path (widening PATH once if needed) and creates the VM.
     LaunchError createVm(const char* libraryPath);
     // The runtime's java.version, else its java.vm.version; `out` is unchanged when both are null.
     bool queryVmVersion(TextBuffer& out);
-    // Calls the static main(String[]) of `mainClass` with the arguments.
+    // Calls the static main(String[]) of `mainClass` with the arguments; without
+    // room for them, main is not called and the VM counts as not started.
     LaunchError runMain(const char* mainClass, int argumentCount, char** arguments);
     // Detaches, destroys the VM (waiting for non-daemon threads), frees the library.
     void release();
@@ -34,5 +38,6 @@ private:
 bool clearJavaException(JNIEnv* env, bool describe);
 // The class named with dots (or slashes), or null with the exception printed.
 jclass findMainClass(JNIEnv* env, const char* className);
-// A new String[] of the arguments converted from the ANSI code page.
+// A new String[] of the arguments converted from the ANSI code page; null when
+// it or one of its texts cannot be had.
 jobjectArray buildArgumentArray(JNIEnv* env, int argumentCount, char** arguments);

@@ -24,7 +24,7 @@ void addCollectedOptions(JvmHost& host, const char* key, const char* prefix)
 {
     StringList values;
     activeConfig->forEachValue(key, collectValue, &values);
-    for (int i = 0; i < values.count(); ++i) host.addOption((prefix + TextBuffer(values.at(i))).c_str());
+    host.addOptions(prefix, values);
 }
 
 LaunchError checkMinimumVersion(JvmHost& host, JavaVersion& running, JavaVersion& required)
@@ -47,9 +47,9 @@ void runLaunch(int argumentCount, char** arguments)
 
     addCollectedOptions(host, "option", "");
     addCollectedOptions(host, "property", "-D");
-    host.addOption(("-Djava.class.path=" + activeConfig->buildClassPath()).c_str());
-    host.addOption(("-Dnuv.app.path=" + activeConfig->getAppPath()).c_str());
-    host.addOption(("-Dapplication.home=" + activeConfig->getAppHome()).c_str());
+    host.addOption("-Djava.class.path=" + activeConfig->buildClassPath());
+    host.addOption("-Dnuv.app.path=" + activeConfig->getAppPath());
+    host.addOption("-Dapplication.home=" + activeConfig->getAppHome());
 
     JavaVersion running, required;
     TextBuffer passedOver;

@@ -48,9 +48,15 @@ jobjectArray buildArgumentArray(JNIEnv* env, int argumentCount, char** arguments
     jclass stringClass = env->FindClass("java/lang/String");
     jobjectArray array = env->NewObjectArray(argumentCount, stringClass, nullptr);
     WideTextBuffer units;
-    for (int i = 0; i < argumentCount; ++i) {
+    for (int i = 0; array && i < argumentCount; ++i) {
         const char* argument = arguments[i] ? arguments[i] : "";
         narrowToWide(argument, static_cast<int>(std::strlen(argument)) + 1, units);
+        // An argument that cannot be held is not handed on as empty text.
+        if (units.failed()) {
+            env->DeleteLocalRef(array);
+            array = nullptr;
+            break;
+        }
         jstring text = env->NewString(reinterpret_cast<const jchar*>(units.c_str()), units.length());
         env->SetObjectArrayElement(array, i, text);
         env->DeleteLocalRef(text);
@@ -70,6 +76,11 @@ LaunchError JvmHost::runMain(const char* mainClass, int argumentCount, char** ar
         return MainMethodMissing;
     }
     jobjectArray array = buildArgumentArray(env, argumentCount, arguments);
+    if (!array) {
+        clearJavaException(env, false);
+        env->DeleteLocalRef(mainType);
+        return VmCreateFailed;
+    }
     env->CallStaticVoidMethod(mainType, main, array);
     // An exception out of main is printed and discarded: the launch itself succeeded.
     clearJavaException(env, true);

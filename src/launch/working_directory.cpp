@@ -3,10 +3,12 @@
 #include "config/expand.h"
 #include "config/launch_config.h"
 #include "launch/launcher_main.h"
+#include "text/path_text.h"
 #include "text/text_buffer.h"
 
 namespace {
 
+// No lead byte is "\" or "/", so the first byte of a path can be tested alone.
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 // What a path beginning with a separator is joined to: the drive designator
@@ -14,10 +16,9 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 TextBuffer rootOf(const TextBuffer& base)
 {
     if (!(base.length() > 1 && isSeparator(base[0]) && isSeparator(base[1]))) return base.left(2);
-    int end = 2;
-    for (int separators = 0; end < base.length(); ++end)
-        if (isSeparator(base[end]) && ++separators == 2) break;
-    return base.left(end);
+    int server = findSeparator(base, 2, true);
+    int share = server < 0 ? -1 : findSeparator(base, server + 1, true);
+    return base.left(share < 0 ? base.length() : share);
 }
 
 }  // namespace
@@ -34,7 +35,7 @@ DWORD resolveAgainstBase(const char* base, const char* path, char* out, DWORD si
         candidate.append(path);
     } else {
         candidate.append(baseText);
-        if (baseText.last() != '\\') candidate.append('\\');
+        if (!endsWithSeparator(baseText, false)) candidate.append('\\');
         candidate.append(path);
     }
     return GetFullPathNameA(candidate.c_str(), size, out, nullptr);
@@ -44,7 +45,9 @@ void applyForcedWorkingDirectory()
 {
     TextBuffer folder = expandEnvironment(activeConfig->getValue("forcecwd"));
     if (folder.empty()) return;
-    char resolved[MAX_PATH];
-    DWORD length = resolveAgainstBase(activeConfig->getAppHome().c_str(), folder.c_str(), resolved, MAX_PATH);
-    if (length > 0 && length < MAX_PATH) SetCurrentDirectoryA(resolved);
+    // The limit is 260 characters; a double-byte character takes two bytes.
+    char resolved[2 * MAX_PATH];
+    DWORD length = resolveAgainstBase(activeConfig->getAppHome().c_str(), folder.c_str(), resolved, sizeof resolved);
+    if (length > 0 && length < sizeof resolved && characterCount(TextBuffer(resolved)) < MAX_PATH)
+        SetCurrentDirectoryA(resolved);
 }

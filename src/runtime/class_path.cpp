@@ -23,6 +23,7 @@ TextBuffer LaunchConfig::buildClassPath() const
 
     StringList folders;
     forEachValue("libs", collectValue, &folders);
+    if (folders.failed()) classPath.fail();
     for (int i = 0; i < folders.count(); ++i) {
         TextBuffer archives;
         collectArchives(resolveAppPath(folders.at(i)), archives);

@@ -2,7 +2,10 @@
 
 #include "config/app_paths.h"
 #include "runtime/folder_entry.h"
+#include "text/ansi_path.h"
 #include "text/ascii.h"
+#include "text/code_page.h"
+#include "text/path_text.h"
 #include "win32/handles.h"
 
 #include <cstdlib>
@@ -73,8 +76,8 @@ public:
             if (enclosing->isFolder(target)) return false;
         for (int i = 0; i < enteredCount_; ++i)
             if (entered_[i] == target) return false;
-        growStorage(entered_, enteredCapacity_, enteredCount_ + 1);
-        entered_[enteredCount_++] = target;
+        // Unrecorded, the link is still entered: the cycle test above needs no list.
+        if (growStorage(entered_, enteredCapacity_, enteredCount_ + 1)) entered_[enteredCount_++] = target;
         return true;
     }
 
@@ -85,29 +88,35 @@ private:
     int enteredCapacity_ = 0;
 };
 
-// A folder whose search pattern does not fit a system path buffer is not entered:
-// the ANSI find functions could not list it, and since each level adds at least
-// two characters the recursion stays below MAX_PATH / 2 levels.
-bool fitsSearchPattern(const TextBuffer& folder) { return folder.length() + 3 < MAX_PATH; }
+// A folder whose search pattern does not fit 260 characters is not entered: the
+// find functions could not list it, and since each level adds at least two
+// characters the recursion stays below MAX_PATH / 2 levels.
+bool fitsSearchPattern(const TextBuffer& folder) { return characterCount(folder) + 3 < MAX_PATH; }
 
+// Listed wide: a name the ANSI code page cannot hold is taken by its short form.
 void scanFolder(ScanFrame& frame, TextBuffer& out, LinkGuard& links)
 {
-    WIN32_FIND_DATAA entry;
-    FindHandle search((frame.folder + "*.*").c_str(), entry);
-    if (!search.valid()) return;
+    WideTextBuffer pattern;
+    TextBuffer narrowPattern = frame.folder + "*.*";
+    narrowToWide(narrowPattern.c_str(), narrowPattern.length(), pattern);
+    WIN32_FIND_DATAW entry;
+    WideFindHandle search(pattern.c_str(), entry);
+    if (pattern.failed() || !search.valid()) return;
     do {
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             if (!isSubFolder(entry)) continue;
-            TextBuffer subFolder = frame.folder + entry.cFileName + "\\";
+            TextBuffer subFolder = frame.folder + narrowEntryName(entry) + "\\";
             if (!fitsSearchPattern(subFolder)) continue;
             if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !links.mayEnter(subFolder, frame))
                 continue;
             ScanFrame inner{subFolder, &frame};
             scanFolder(inner, out, links);
-        } else if (isArchiveName(entry.cFileName)) {
+        } else {
+            TextBuffer name = narrowEntryName(entry);
+            if (!isArchiveName(name.c_str())) continue;
             out.append(';');
             out.append(frame.folder);
-            out.append(entry.cFileName);
+            out.append(name);
         }
     } while (search.next(entry));
 }

@@ -5,25 +5,37 @@
 
 StringList::~StringList() { std::free(offsets_); }
 
-void StringList::appendOffset(int offset)
+bool StringList::append(const char* text) { return append(text, text ? static_cast<int>(std::strlen(text)) : 0); }
+
+bool StringList::append(const char* bytes, int count)
 {
-    growStorage(offsets_, offsetCapacity_, count_ + 1);
+    if (failed_) return false;
+    if (!growStorage(offsets_, offsetCapacity_, count_ + 1)) return fail();
+    int offset = characters_.length();
+    if (!characters_.append(bytes, count) || !characters_.append('\0')) return fail();
     offsets_[count_++] = offset;
+    return true;
 }
 
-void StringList::append(const char* text) { append(text, text ? static_cast<int>(std::strlen(text)) : 0); }
-
-void StringList::append(const char* bytes, int count)
+bool StringList::append(const TextBuffer& text)
 {
-    appendOffset(characters_.length());
-    characters_.append(bytes, count);
-    characters_.append('\0');
+    if (text.failed()) return fail();
+    return append(text.c_str(), text.length());
+}
+
+bool StringList::fail()
+{
+    characters_.setLength(0);
+    count_ = 0;
+    failed_ = true;
+    return false;
 }
 
 void StringList::clear()
 {
     characters_.setLength(0);
     count_ = 0;
+    failed_ = false;
 }
 
 void StringList::release()
@@ -32,4 +44,5 @@ void StringList::release()
     std::free(offsets_);
     offsets_ = nullptr;
     count_ = offsetCapacity_ = 0;
+    failed_ = false;
 }

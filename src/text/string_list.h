@@ -2,13 +2,20 @@
 #include "text/text_buffer.h"
 
 // Texts stored back to back, each followed by a zero byte, with their start offsets.
+// A failed growth empties the list and marks it failed, as with TextBuffer.
 class StringList {
 public:
-    void append(const char* text);
-    void append(const char* bytes, int count);
+    bool append(const char* text);
+    bool append(const char* bytes, int count);
+    // A failed text fails the list.
+    bool append(const TextBuffer& text);
     int count() const { return count_; }
+    bool failed() const { return failed_; }
     const char* at(int index) const { return characters_.c_str() + offsets_[index]; }
-    // Keeps the storage for reuse.
+    // Empties the list and marks it failed, as a failed growth does: for a
+    // caller that lost a text it meant to add.
+    bool fail();
+    // Keeps the storage for reuse; clears a failure.
     void clear();
     // Empties the list and gives its storage back.
     void release();
@@ -19,9 +26,9 @@ public:
     ~StringList();
 
 private:
-    void appendOffset(int offset);
     TextBuffer characters_;
     int* offsets_ = nullptr;
     int count_ = 0;
     int offsetCapacity_ = 0;
+    bool failed_ = false;
 };

@@ -3,14 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-int grownCapacity(int capacity, int needed)
-{
-    if (needed <= capacity) return capacity;
-    int doubled = capacity == 0 ? 8 : capacity * 2;
-    if (needed <= doubled) return doubled;
-    return (needed + 4 + 7) & ~7;
-}
-
 TextBuffer::TextBuffer(const char* text) { append(text); }
 
 TextBuffer::TextBuffer(const char* bytes, int count) { append(bytes, count); }
@@ -27,10 +19,11 @@ TextBuffer& TextBuffer::operator=(const TextBuffer& other)
 }
 
 TextBuffer::TextBuffer(TextBuffer&& other) noexcept
-    : data_(other.data_), length_(other.length_), capacity_(other.capacity_)
+    : data_(other.data_), length_(other.length_), capacity_(other.capacity_), failed_(other.failed_)
 {
     other.data_ = nullptr;
     other.length_ = other.capacity_ = 0;
+    other.failed_ = false;
 }
 
 TextBuffer& TextBuffer::operator=(TextBuffer&& other) noexcept
@@ -40,64 +33,90 @@ TextBuffer& TextBuffer::operator=(TextBuffer&& other) noexcept
         data_ = other.data_;
         length_ = other.length_;
         capacity_ = other.capacity_;
+        failed_ = other.failed_;
         other.data_ = nullptr;
         other.length_ = other.capacity_ = 0;
+        other.failed_ = false;
     }
     return *this;
 }
 
 TextBuffer::~TextBuffer() { std::free(data_); }
 
-void TextBuffer::reserve(int capacityNeeded)
+bool TextBuffer::fail()
 {
-    bool fresh = !data_;
-    growStorage(data_, capacity_, capacityNeeded);
-    if (fresh && data_) data_[0] = 0;
+    std::free(data_);
+    data_ = nullptr;
+    length_ = capacity_ = 0;
+    failed_ = true;
+    return false;
 }
 
-void TextBuffer::setLength(int newLength)
+bool TextBuffer::reserve(int capacityNeeded)
 {
-    if (newLength < 0) newLength = 0;
-    if (newLength == 0 && !data_) return;
-    reserve(newLength + 1);
+    if (failed_) return false;
+    bool fresh = !data_;
+    if (!growStorage(data_, capacity_, capacityNeeded)) return fail();
+    if (fresh && data_) data_[0] = 0;
+    return true;
+}
+
+bool TextBuffer::setLength(int newLength)
+{
+    if (newLength <= 0) {
+        failed_ = false;
+        length_ = 0;
+        if (data_) data_[0] = 0;
+        return true;
+    }
+    if (newLength == 0x7FFFFFFF) return fail();
+    if (!reserve(newLength + 1)) return false;
     length_ = newLength;
     data_[length_] = 0;
+    return true;
 }
 
-void TextBuffer::append(const char* text)
+bool TextBuffer::append(const char* text)
 {
-    if (text) append(text, static_cast<int>(std::strlen(text)));
+    return !text || append(text, static_cast<int>(std::strlen(text)));
 }
 
-void TextBuffer::append(const char* bytes, int count)
+bool TextBuffer::append(const char* bytes, int count)
 {
-    if (count <= 0) return;
+    if (failed_) return false;
+    if (count <= 0) return true;
+    if (count > 0x7FFFFFFE - length_) return fail();
     int start = length_;
     // The source may lie inside this buffer, which growth can move.
     bool inside = data_ && bytes >= data_ && bytes < data_ + capacity_;
     long offset = inside ? bytes - data_ : 0;
-    reserve(start + count + 1);
+    if (!reserve(start + count + 1)) return false;
     if (inside) bytes = data_ + offset;
     std::memmove(data_ + start, bytes, count);
     length_ = start + count;
     data_[length_] = 0;
+    return true;
 }
 
-void TextBuffer::append(const TextBuffer& other)
+bool TextBuffer::append(const TextBuffer& other)
 {
-    append(other.c_str(), other.length());
+    if (other.failed_) return fail();
+    return append(other.c_str(), other.length());
 }
 
-void TextBuffer::openRoom(int position, int count)
+bool TextBuffer::openRoom(int position, int count)
 {
-    if (count <= 0) return;
+    if (failed_) return false;
+    if (count <= 0) return true;
+    if (count > 0x7FFFFFFE - length_) return fail();
     if (position < 0) position = 0;
     if (position > length_) position = length_;
     int oldLength = length_;
-    reserve(oldLength + count + 1);
+    if (!reserve(oldLength + count + 1)) return false;
     std::memmove(data_ + position + count, data_ + position, oldLength - position);
     length_ = oldLength + count;
     data_[length_] = 0;
+    return true;
 }
 
 bool TextBuffer::equals(const char* text) const
@@ -119,14 +138,9 @@ TextBuffer TextBuffer::middle(int position, int count) const
     if (position < 0) position = 0;
     if (position > length_) position = length_;
     if (count > length_ - position) count = length_ - position;
-    return TextBuffer(c_str() + position, count);
-}
-
-int TextBuffer::findLast(char c) const
-{
-    for (int i = length_ - 1; i >= 0; --i)
-        if (data_[i] == c) return i;
-    return -1;
+    TextBuffer part(c_str() + position, count);
+    if (failed_) part.fail();
+    return part;
 }
 
 TextBuffer operator+(const char* text, const TextBuffer& buffer)
@@ -152,28 +166,48 @@ TextBuffer operator+(const TextBuffer& a, const TextBuffer& b)
 
 WideTextBuffer::~WideTextBuffer() { std::free(data_); }
 
-void WideTextBuffer::reserve(int capacityNeeded)
+bool WideTextBuffer::fail()
 {
-    bool fresh = !data_;
-    growStorage(data_, capacity_, capacityNeeded);
-    if (fresh && data_) data_[0] = 0;
+    std::free(data_);
+    data_ = nullptr;
+    length_ = capacity_ = 0;
+    failed_ = true;
+    return false;
 }
 
-void WideTextBuffer::setLength(int newLength)
+bool WideTextBuffer::reserve(int capacityNeeded)
 {
-    if (newLength < 0) newLength = 0;
-    if (newLength == 0 && !data_) return;
-    reserve(newLength + 1);
+    if (failed_) return false;
+    bool fresh = !data_;
+    if (!growStorage(data_, capacity_, capacityNeeded)) return fail();
+    if (fresh && data_) data_[0] = 0;
+    return true;
+}
+
+bool WideTextBuffer::setLength(int newLength)
+{
+    if (newLength <= 0) {
+        failed_ = false;
+        length_ = 0;
+        if (data_) data_[0] = 0;
+        return true;
+    }
+    if (newLength == 0x7FFFFFFF) return fail();
+    if (!reserve(newLength + 1)) return false;
     length_ = newLength;
     data_[length_] = 0;
+    return true;
 }
 
-void WideTextBuffer::append(const wchar_t* units, int count)
+bool WideTextBuffer::append(const wchar_t* units, int count)
 {
-    if (count <= 0) return;
+    if (failed_) return false;
+    if (count <= 0) return true;
+    if (count > 0x7FFFFFFE - length_) return fail();
     int start = length_;
-    reserve(start + count + 1);
+    if (!reserve(start + count + 1)) return false;
     std::memmove(data_ + start, units, count * sizeof(wchar_t));
     length_ = start + count;
     data_[length_] = 0;
+    return true;
 }

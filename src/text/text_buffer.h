@@ -1,7 +1,13 @@
 #pragma once
-#include <cstdlib>
+#include "text/storage.h"
 
 // Growable, length-counted narrow text in the ANSI code page; always NUL-terminated.
+//
+// Growth that cannot be had (no memory, or a size past what an int counts)
+// leaves the buffer empty and failed: it then reads as empty text, ignores
+// further appends, and passes its failure on to every text built from it,
+// until it is cleared or assigned. The operations that grow return false then,
+// and a caller that must not take empty text for the real value asks failed().
 class TextBuffer {
 public:
     TextBuffer() = default;
@@ -13,15 +19,20 @@ public:
     TextBuffer& operator=(TextBuffer&& other) noexcept;
     virtual ~TextBuffer();
 
-    void append(const char* text);
-    void append(const char* bytes, int count);
-    void append(const TextBuffer& other);
-    void append(char c) { append(&c, 1); }
+    bool append(const char* text);
+    bool append(const char* bytes, int count);
+    bool append(const TextBuffer& other);
+    bool append(char c) { return append(&c, 1); }
     // Opens `count` bytes of room at `position`; the room holds unspecified bytes.
-    void openRoom(int position, int count);
-    virtual void setLength(int newLength);
+    bool openRoom(int position, int count);
+    // Length 0 also clears a failure.
+    virtual bool setLength(int newLength);
     void clear() { setLength(0); }
-    void reserve(int capacityNeeded);
+    bool reserve(int capacityNeeded);
+    bool failed() const { return failed_; }
+    // Empties the text and marks it failed, as a failed growth does: for a
+    // caller that lost a part it meant to add.
+    bool fail();
 
     bool equals(const char* text) const;
     bool empty() const { return length_ == 0; }
@@ -30,19 +41,16 @@ public:
     const char* c_str() const { return data_ ? data_ : ""; }
     char* data() { return data_; }
     char operator[](int i) const { return data_[i]; }
-    // Last character, or 0 when empty.
-    char last() const { return length_ ? data_[length_ - 1] : 0; }
 
     TextBuffer left(int count) const;
     TextBuffer right(int count) const;
     TextBuffer middle(int position, int count) const;
-    // Position of the last `c`, or -1.
-    int findLast(char c) const;
 
 private:
     char* data_ = nullptr;
     int length_ = 0;
     int capacity_ = 0;
+    bool failed_ = false;
 };
 
 TextBuffer operator+(const char* text, const TextBuffer& buffer);
@@ -50,6 +58,7 @@ TextBuffer operator+(const TextBuffer& buffer, const char* text);
 TextBuffer operator+(const TextBuffer& a, const TextBuffer& b);
 
 // UTF-16 text, used only where the launcher meets JNI strings and resources.
+// Fails as TextBuffer does.
 class WideTextBuffer {
 public:
     WideTextBuffer() = default;
@@ -57,30 +66,19 @@ public:
     WideTextBuffer& operator=(const WideTextBuffer&) = delete;
     virtual ~WideTextBuffer();
 
-    void append(const wchar_t* units, int count);
-    virtual void setLength(int newLength);
+    bool append(const wchar_t* units, int count);
+    virtual bool setLength(int newLength);
     int length() const { return length_; }
     const wchar_t* c_str() const { return data_ ? data_ : L""; }
     wchar_t* data() { return data_; }
+    bool failed() const { return failed_; }
 
 private:
-    void reserve(int capacityNeeded);
+    bool reserve(int capacityNeeded);
+    bool fail();
+
     wchar_t* data_ = nullptr;
     int length_ = 0;
     int capacity_ = 0;
+    bool failed_ = false;
 };
-
-// Capacity after growth for a request of `needed` units from `capacity`.
-int grownCapacity(int capacity, int needed);
-
-// Grows `items` to hold at least `needed` entries by the rule above.
-template <class Item>
-void growStorage(Item*& items, int& capacity, int needed)
-{
-    int grownTo = grownCapacity(capacity, needed);
-    if (grownTo == capacity) return;
-    auto* grown = static_cast<Item*>(std::realloc(items, grownTo * sizeof(Item)));
-    if (!grown) std::abort();
-    items = grown;
-    capacity = grownTo;
-}

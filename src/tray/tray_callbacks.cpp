@@ -110,8 +110,10 @@ void captureTrayJavaVm(JNIEnv* env)
 jobject retireGlobalReference(jobject reference)
 {
     if (!reference || dispatchesInFlight == 0) return reference;
-    growStorage(retiredReferences, retiredCapacity, retiredCount + 1);
-    retiredReferences[retiredCount++] = reference;
+    // Without room to keep it the reference is left alive for good: deleting it now could
+    // pull it from under a callback that is running.
+    if (growStorage(retiredReferences, retiredCapacity, retiredCount + 1))
+        retiredReferences[retiredCount++] = reference;
     return nullptr;
 }
 

@@ -44,10 +44,11 @@ int findTrayIconEntryById(unsigned iconId)
     return -1;
 }
 
-void appendTrayIconEntry(TrayIcon* icon)
+bool appendTrayIconEntry(TrayIcon* icon)
 {
-    growStorage(trayIconTable.entries, trayIconTable.capacity, trayIconTable.count + 1);
+    if (!growStorage(trayIconTable.entries, trayIconTable.capacity, trayIconTable.count + 1)) return false;
     trayIconTable.entries[trayIconTable.count++] = TrayIconEntry{icon, nullptr};
+    return true;
 }
 
 void removeTrayIconEntry(int index)

@@ -43,7 +43,8 @@ extern const int shellMajorVersion;
 int findTrayIconEntry(const TrayIcon* icon);
 // Index of the first entry whose id is `iconId`, or -1.
 int findTrayIconEntryById(unsigned iconId);
-void appendTrayIconEntry(TrayIcon* icon);
+// False, with the table as it was, when it cannot grow.
+bool appendTrayIconEntry(TrayIcon* icon);
 void removeTrayIconEntry(int index);
 
 // The shell operations on a record; callers hold IconOperationLock.

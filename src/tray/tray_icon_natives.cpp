@@ -65,11 +65,18 @@ void JNICALL Java_com_kestovan_nuv_SystemTray_init(JNIEnv* env, jobject self, ji
     data.hIcon = loadTrayIconImage(icon);
     texts.copyInto(data);
     data.dwInfoFlags = static_cast<DWORD>(infoType);
+    bool listed;
     {
         IconOperationLock operation;
         TrayStateLock held;
         data.uID = nextTrayIconId++;
-        appendTrayIconEntry(record);
+        listed = appendTrayIconEntry(record);
+    }
+    // Without room in the table the object stays without an icon, as when its image is missing.
+    if (!listed) {
+        if (data.hIcon) DestroyIcon(data.hIcon);
+        std::free(record);
+        return;
     }
     env->SetIntField(self, handle, fieldFromPointer(record));
 }

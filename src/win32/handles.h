@@ -29,6 +29,20 @@ private:
     HANDLE handle_;
 };
 
+// For names that the ANSI code page cannot hold.
+class WideFindHandle {
+public:
+    WideFindHandle(const wchar_t* pattern, WIN32_FIND_DATAW& entry) : handle_(FindFirstFileW(pattern, &entry)) {}
+    ~WideFindHandle() { if (valid()) FindClose(handle_); }
+    WideFindHandle(const WideFindHandle&) = delete;
+    WideFindHandle& operator=(const WideFindHandle&) = delete;
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool next(WIN32_FIND_DATAW& entry) { return FindNextFileW(handle_, &entry) != 0; }
+
+private:
+    HANDLE handle_;
+};
+
 class RegistryKey {
 public:
     RegistryKey(HKEY root, const char* path, REGSAM access)
@@ -67,7 +81,13 @@ public:
     ~Library() { reset(); }
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
-    bool load(const char* path) { reset(); module_ = LoadLibraryA(path); return module_ != nullptr; }
+    // `path` is full: the library's own imports are then looked for in its folder first.
+    bool load(const char* path)
+    {
+        reset();
+        module_ = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        return module_ != nullptr;
+    }
     void reset() { if (module_) FreeLibrary(module_); module_ = nullptr; }
     FARPROC symbol(const char* name) const { return module_ ? GetProcAddress(module_, name) : nullptr; }
 

@@ -19,6 +19,15 @@ std::wstring widen(const std::string& text)
     return wide;
 }
 
+std::string narrow(const std::wstring& text)
+{
+    if (text.empty()) return std::string();
+    int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(length, '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &bytes[0], length, nullptr, nullptr);
+    return bytes;
+}
+
 // The name part of "NAME=value"; entries like "=C:=C:\" keep their leading "=".
 std::wstring nameOf(const std::wstring& entry)
 {
@@ -70,12 +79,19 @@ std::wstring environmentBlock(const ProcessOptions& options)
 
 ProcessResult runProcess(const std::string& program, const ProcessOptions& options)
 {
-    ProcessResult result;
-    std::string commandLine = "\"" + program + "\"";
-    if (!options.commandTail.empty()) commandLine += " " + options.commandTail;
-    std::wstring environment = environmentBlock(options);
+    return runProcess(widen(program), options);
+}
 
-    STARTUPINFOA startup = {};
+ProcessResult runProcess(const std::wstring& program, const ProcessOptions& options)
+{
+    ProcessResult result;
+    std::wstring commandLine = L"\"" + program + L"\"";
+    if (!options.commandTail.empty()) commandLine += L" " + widen(options.commandTail);
+    std::wstring environment = environmentBlock(options);
+    std::wstring folder =
+        options.wideWorkingDirectory.empty() ? widen(options.workingDirectory) : options.wideWorkingDirectory;
+
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
     FileHandle output(options.outputPath.empty()
@@ -88,12 +104,11 @@ ProcessResult runProcess(const std::string& program, const ProcessOptions& optio
         startup.hStdOutput = startup.hStdError = output.get();
     }
     PROCESS_INFORMATION started = {};
-    BOOL created = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, output.valid(),
-                                  CREATE_UNICODE_ENVIRONMENT, &environment[0],
-                                  options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str(),
+    BOOL created = CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, output.valid(),
+                                  CREATE_UNICODE_ENVIRONMENT, &environment[0], folder.empty() ? nullptr : folder.c_str(),
                                   &startup, &started);
     if (!created) {
-        ADD_FAILURE() << "cannot start " << commandLine << " (error " << GetLastError() << ")";
+        ADD_FAILURE() << "cannot start " << narrow(commandLine) << " (error " << GetLastError() << ")";
         return result;
     }
     FileHandle process(started.hProcess);
@@ -107,7 +122,7 @@ ProcessResult runProcess(const std::string& program, const ProcessOptions& optio
         if (GetTickCount() - start >= options.timeoutMilliseconds) {
             TerminateProcess(process.get(), 1);
             WaitForSingleObject(process.get(), INFINITE);
-            ADD_FAILURE() << commandLine << " still ran after " << options.timeoutMilliseconds
+            ADD_FAILURE() << narrow(commandLine) << " still ran after " << options.timeoutMilliseconds
                           << " ms and was terminated";
             result.boxes = watcher.boxes();
             return result;

@@ -26,6 +26,8 @@ struct ProcessOptions {
     std::string commandTail;
     // Empty: the test's own working directory.
     std::string workingDirectory;
+    // Used instead when not empty, for folders whose names the ANSI code page cannot hold.
+    std::wstring wideWorkingDirectory;
     // Set in the child's environment, on top of the test's own (names compare
     // without case, like Windows does).
     std::vector<std::pair<std::string, std::string>> setEnvironment;
@@ -51,3 +53,5 @@ struct ProcessResult {
 };
 
 ProcessResult runProcess(const std::string& program, const ProcessOptions& options = ProcessOptions());
+// The same for a program path in UTF-16, started as given.
+ProcessResult runProcess(const std::wstring& program, const ProcessOptions& options = ProcessOptions());

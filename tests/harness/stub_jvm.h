@@ -65,7 +65,8 @@
 // native_lookup.h) in the libraries System.load loaded, else UnsatisfiedLinkError.
 //
 // Class path: with a -Djava.class.path= option, FindClass finds a declared class only when one of
-// the property's entries (separated by ";", empty ones ignored, first match wins) holds
+// the property's entries (separated by ";"; an empty one, also a leading or trailing one, is the
+// current directory and is logged as "."; first match wins) holds
 // NAME.class, NAME in internal form: a folder with the file below it, or any other file read as
 // a ZIP archive that may follow other bytes (a launcher file): the end record nearest the end
 // (within a comment of up to 65535 bytes, whatever its length field says) whose central

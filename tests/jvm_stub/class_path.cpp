@@ -29,9 +29,24 @@ bool readArchive(const std::string& path, std::set<std::string>& names)
     return view.bytes() && readZipEntryNames(view.bytes(), static_cast<size_t>(size.QuadPart), names);
 }
 
+// An empty entry (";;", or a leading or trailing ";") is the current directory, as a real VM
+// takes it; it is written ".".
+std::vector<std::string> classPathEntries(const std::string& text)
+{
+    std::vector<std::string> entries;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find(';', start);
+        std::string entry = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        entries.push_back(entry.empty() ? "." : entry);
+        if (end == std::string::npos) return entries;
+        start = end + 1;
+    }
+}
+
 }  // namespace
 
-ClassPath::ClassPath(const std::string& text) : entries_(splitNonEmpty(text, ';')) {}
+ClassPath::ClassPath(const std::string& text) : entries_(classPathEntries(text)) {}
 
 const std::string* ClassPath::entryHolding(const std::string& internalName)
 {

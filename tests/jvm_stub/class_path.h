@@ -5,7 +5,8 @@
 #include <vector>
 
 // The system class loader's view of java.class.path: entries separated by ";", each a folder
-// or a ZIP file (any file; a launcher file with its appended archive too). Texts are UTF-8.
+// or a ZIP file (any file; a launcher file with its appended archive too); an empty entry is
+// the current directory. Texts are UTF-8.
 class ClassPath {
 public:
     explicit ClassPath(const std::string& text);

@@ -1,0 +1,136 @@
+package com.kestovan.nuv.pack;
+
+import java.nio.charset.Charset;
+import java.nio.charset.IllegalCharsetNameException;
+import java.nio.charset.UnsupportedCharsetException;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+
+/** The flags of `build`, as given. */
+final class BuildOptions {
+    /** A configuration flag and its key, in the order given. */
+    static final class Setting {
+        final String key, value, flag;
+
+        Setting(String key, String value, String flag) { this.key = key; this.value = value; this.flag = flag; }
+    }
+
+    final List<Path> jars = new ArrayList<>();
+    String mainClass;
+    Path config;
+    final List<Setting> settings = new ArrayList<>();
+    Charset encoding = Charset.forName("windows-1252");
+    Path icon;
+    final Map<Integer, Path> trayIcons = new LinkedHashMap<>();
+    Path splash;
+    final Map<String, String> version = new LinkedHashMap<>();
+    boolean noCheck;
+    Path launcher;
+    Path output;
+
+    private static final String[][] CONFIG_FLAGS = {
+        {"--option", "option"}, {"--property", "property"}, {"--minjre", "minjre"},
+        {"--jre-order", "jre_order"}, {"--jvmdll", "jvmdll"}, {"--classpath", "classpath"},
+        {"--libs", "libs"}, {"--forcecwd", "forcecwd"},
+    };
+
+    static BuildOptions parse(String[] args) throws PackException {
+        BuildOptions o = new BuildOptions();
+        for (int i = 0; i < args.length; i++) {
+            String flag = args[i], value = null;
+            int equals = flag.indexOf('=');
+            if (flag.startsWith("--") && equals > 0) {
+                value = flag.substring(equals + 1);
+                flag = flag.substring(0, equals);
+            }
+            if (flag.equals("--no-check")) {
+                if (value != null) throw new PackException("--no-check takes no value");
+                o.noCheck = true;
+                continue;
+            }
+            if (value == null) {
+                if (i + 1 >= args.length) throw new PackException(flag + " needs a value" + (isKnown(flag) ? "" : hint()));
+                value = args[++i];
+            }
+            o.take(flag, value);
+        }
+        if (o.jars.isEmpty()) throw new PackException("no --jar given: which application should be packed?");
+        if (o.output == null) throw new PackException("no -o given: where should the program be written?");
+        return o;
+    }
+
+    private static boolean isKnown(String flag) {
+        for (String[] f : CONFIG_FLAGS) if (f[0].equals(flag)) return true;
+        switch (flag) {
+            case "--jar": case "--main-class": case "--config": case "--encoding": case "--icon": case "--tray-icon":
+            case "--splash": case "--version": case "--launcher": case "-o": case "--output": return true;
+            default: return false;
+        }
+    }
+
+    private static String hint() { return "; see java -jar nuvpack.jar help"; }
+
+    private void take(String flag, String value) throws PackException {
+        for (String[] f : CONFIG_FLAGS)
+            if (f[0].equals(flag)) {
+                if (flag.equals("--property") && value.indexOf('=') <= 0)
+                    throw new PackException("--property " + value + ": give it as name=value");
+                settings.add(new Setting(f[1], value, flag));
+                return;
+            }
+        switch (flag) {
+            case "--jar": jars.add(Paths.get(value)); return;
+            case "--main-class": once(flag, mainClass); mainClass = value.trim(); return;
+            case "--config": once(flag, config); config = Paths.get(value); return;
+            case "--encoding": encoding = charset(value); return;
+            case "--icon": once(flag, icon); icon = Paths.get(value); return;
+            case "--splash": once(flag, splash); splash = Paths.get(value); return;
+            case "--launcher": once(flag, launcher); launcher = Paths.get(value); return;
+            case "-o": case "--output": once("-o", output); output = Paths.get(value); return;
+            case "--tray-icon": trayIcon(value); return;
+            case "--version": version(value); return;
+            default: throw new PackException("unknown flag " + flag + hint());
+        }
+    }
+
+    private static void once(String flag, Object previous) throws PackException {
+        if (previous != null) throw new PackException(flag + " is given twice");
+    }
+
+    static Charset charset(String name) throws PackException {
+        try {
+            return Charset.forName(name);
+        } catch (IllegalCharsetNameException | UnsupportedCharsetException e) {
+            throw new PackException("--encoding " + name + ": this Java knows no such code page");
+        }
+    }
+
+    private void trayIcon(String value) throws PackException {
+        int equals = value.indexOf('=');
+        int id = equals > 0 ? parseId(value.substring(0, equals)) : -1;
+        if (id < 1 || id > 0xFFFF || equals == value.length() - 1)
+            throw new PackException("--tray-icon " + value + ": give it as ID=file.ico with an ID from 2 to 65535");
+        if (id == 1)
+            throw new PackException("--tray-icon " + value + ": icon 1 is the program's own icon; give that with --icon");
+        if (trayIcons.containsKey(id)) throw new PackException("--tray-icon " + id + " is given twice");
+        trayIcons.put(id, Paths.get(value.substring(equals + 1)));
+    }
+
+    private static int parseId(String text) {
+        if (!text.matches("\\d{1,5}")) return -1;
+        return Integer.parseInt(text);
+    }
+
+    private void version(String value) throws PackException {
+        int equals = value.indexOf('=');
+        String key = equals > 0 ? VersionInfo.canonicalKey(value.substring(0, equals).trim()) : null;
+        if (key == null)
+            throw new PackException("--version " + value + ": give it as KEY=VALUE with KEY one of " + String.join(", ", VersionInfo.KEYS));
+        if (version.containsKey(key)) throw new PackException("--version " + key + " is given twice");
+        version.put(key, value.substring(equals + 1));
+    }
+}

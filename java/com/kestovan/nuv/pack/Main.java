@@ -1,0 +1,83 @@
+package com.kestovan.nuv.pack;
+
+import java.io.PrintStream;
+import java.nio.charset.Charset;
+import java.nio.file.Paths;
+import java.util.Arrays;
+
+/** java -jar nuvpack.jar build|inspect|help ... */
+public final class Main {
+    static final String USAGE = String.join("\n",
+        "usage: java -jar nuvpack.jar build --jar app.jar [flags] -o app.exe",
+        "       java -jar nuvpack.jar inspect app.exe [--encoding CHARSET]",
+        "",
+        "build: the nuv launcher with the application's JARs appended as one archive whose",
+        "comment holds the configuration lines.",
+        "  --jar FILE            application JAR; repeat to merge several (the first one's manifest is kept)",
+        "  --main-class NAME     class whose main is called; default: Main-Class of the first JAR",
+        "  --option TEXT         one JVM option, e.g. -Xmx512m (repeatable)",
+        "  --property NAME=VALUE one system property, passed as -DNAME=VALUE (repeatable)",
+        "  --minjre VERSION      lowest accepted Java version, e.g. 1.8 or 11",
+        "  --jre-order LETTERS   order of runtime sources: c jvmdll, s JavaSoft registry, i IBM registry,",
+        "                        e JRE_HOME/JAVA_HOME, j JavaSoft keys of Java 9+, a Eclipse Adoptium",
+        "                        (default csieja)",
+        "  --jvmdll PATH         runtime library to try for source c",
+        "  --classpath PATHS     further class-path entries, separated by ; (repeatable)",
+        "  --libs FOLDER         folder whose .jar and .zip files join the class path (repeatable)",
+        "  --forcecwd FOLDER     working directory, relative to the program's folder",
+        "  --config FILE         key value lines (the same keys) taken as they are, before the flags' lines",
+        "  --encoding CHARSET    code page of the target machines for the flags' values (default windows-1252)",
+        "  --icon FILE.ico       the program's icon",
+        "  --tray-icon ID=FILE.ico  an icon resource the application shows by id (2-65535; repeatable)",
+        "  --splash IMAGE        splash screen: BMP, PNG, GIF or JPEG (stored as bitmap 100)",
+        "  --version KEY=VALUE   version information: FileVersion, ProductVersion, ProductName,",
+        "                        CompanyName, FileDescription, LegalCopyright, OriginalFilename (repeatable)",
+        "  --no-check            do not require the main class to be in the archive",
+        "  --launcher FILE       another nuv.exe than the one this nuvpack.jar carries",
+        "  -o, --output FILE     the program to write",
+        "",
+        "inspect: the configuration, archive, support classes, resources, version info and",
+        "signature of a packed program.");
+
+    private Main() {}
+
+    public static void main(String[] args) {
+        System.exit(run(args, System.out, System.err));
+    }
+
+    static int run(String[] args, PrintStream out, PrintStream err) {
+        if (args.length == 0 || Arrays.asList("help", "-h", "--help").contains(args[0])) {
+            (args.length == 0 ? err : out).println(USAGE);
+            return args.length == 0 ? 2 : 0;
+        }
+        String[] rest = Arrays.copyOfRange(args, 1, args.length);
+        try {
+            switch (args[0]) {
+                case "build":
+                    new Builder(BuildOptions.parse(rest), out, err).run();
+                    return 0;
+                case "inspect":
+                    inspect(rest, out);
+                    return 0;
+                default:
+                    err.println("nuvpack: unknown command " + args[0] + "\n" + USAGE);
+                    return 2;
+            }
+        } catch (PackException e) {
+            err.println("nuvpack: " + e.getMessage());
+            return 1;
+        }
+    }
+
+    private static void inspect(String[] args, PrintStream out) throws PackException {
+        String program = null;
+        Charset charset = Charset.forName("windows-1252");
+        for (int i = 0; i < args.length; i++) {
+            if (args[i].equals("--encoding") && i + 1 < args.length) charset = BuildOptions.charset(args[++i]);
+            else if (program == null && !args[i].startsWith("-")) program = args[i];
+            else throw new PackException("inspect takes one program and optionally --encoding CHARSET");
+        }
+        if (program == null) throw new PackException("inspect needs the program to look at");
+        Inspector.run(Paths.get(program), charset, out);
+    }
+}

@@ -1,0 +1,91 @@
+package com.kestovan.nuv.pack;
+
+import java.awt.image.BufferedImage;
+import java.io.ByteArrayInputStream;
+import java.io.IOException;
+import java.nio.file.Path;
+import javax.imageio.ImageIO;
+
+/**
+ * The splash picture as a bitmap resource: a device-independent bitmap without the file header.
+ * A BMP file whose pixels follow its header and colour table directly is kept as it is; every
+ * other image (PNG, GIF, JPEG, or a BMP of another layout) becomes a 24-bit bottom-up bitmap,
+ * transparent pixels blended over white, the splash window's background.
+ */
+final class SplashBitmap {
+    private static final int FILE_HEADER = 14;
+
+    private SplashBitmap() {}
+
+    static byte[] read(Path file) throws PackException {
+        byte[] bytes = Inputs.read(file, "--splash " + file);
+        BufferedImage image;
+        try {
+            image = ImageIO.read(new ByteArrayInputStream(bytes));
+        } catch (IOException | RuntimeException e) {
+            image = null;
+        }
+        if (image == null || image.getWidth() <= 0 || image.getHeight() <= 0)
+            throw new PackException("--splash " + file + ": cannot read the image (BMP, PNG, GIF or JPEG)");
+        if (isPlainBmp(bytes)) {
+            byte[] dib = new byte[bytes.length - FILE_HEADER];
+            System.arraycopy(bytes, FILE_HEADER, dib, 0, dib.length);
+            return dib;
+        }
+        return dib24(image);
+    }
+
+    /** A BMP file whose pixels start right after the header, bit masks and colour table. */
+    static boolean isPlainBmp(byte[] b) {
+        if (b.length < FILE_HEADER + 12 || b[0] != 'B' || b[1] != 'M') return false;
+        long pixels = Bytes.u32(b, 10);
+        long header = Bytes.u32(b, FILE_HEADER);
+        int bitCount, colours;
+        long masks = 0;
+        if (header == 12) {
+            bitCount = Bytes.u16(b, FILE_HEADER + 10);
+            colours = bitCount <= 8 ? (1 << bitCount) * 3 : 0;
+        } else if (header == 40 || header == 108 || header == 124) {
+            if (!Bytes.inside(b, FILE_HEADER, header)) return false;
+            bitCount = Bytes.u16(b, FILE_HEADER + 14);
+            long compression = Bytes.u32(b, FILE_HEADER + 16);
+            long used = Bytes.u32(b, FILE_HEADER + 32);
+            if (used > 256) return false;
+            colours = (int) (used != 0 ? used : bitCount <= 8 ? 1 << bitCount : 0) * 4;
+            if (header == 40 && compression == 3) masks = 12;
+        } else {
+            return false;
+        }
+        return pixels == FILE_HEADER + header + masks + colours && pixels < b.length;
+    }
+
+    static byte[] dib24(BufferedImage image) {
+        int width = image.getWidth(), height = image.getHeight();
+        int stride = (width * 3 + 3) / 4 * 4;
+        Bytes.Sink out = new Bytes.Sink();
+        out.u32(40).u32(width).u32(height).u16(1).u16(24).u32(0).u32((long) stride * height)
+           .u32(2835).u32(2835).u32(0).u32(0);
+        byte[] row = new byte[stride];
+        for (int y = height - 1; y >= 0; y--) {
+            for (int x = 0; x < width; x++) {
+                int argb = image.getRGB(x, y);
+                int alpha = argb >>> 24;
+                row[x * 3] = (byte) overWhite(argb & 0xFF, alpha);
+                row[x * 3 + 1] = (byte) overWhite(argb >> 8 & 0xFF, alpha);
+                row[x * 3 + 2] = (byte) overWhite(argb >> 16 & 0xFF, alpha);
+            }
+            out.bytes(row);
+        }
+        return out.toArray();
+    }
+
+    private static int overWhite(int channel, int alpha) { return (channel * alpha + 255 * (255 - alpha) + 127) / 255; }
+
+    /** "640x480, 24-bit" for a bitmap resource. */
+    static String describe(byte[] dib) {
+        if (dib.length < 12) return "damaged";
+        if (Bytes.u32(dib, 0) == 12) return Bytes.u16(dib, 4) + "x" + Bytes.u16(dib, 6) + ", " + Bytes.u16(dib, 10) + "-bit";
+        if (dib.length < 16) return "damaged";
+        return Bytes.i32(dib, 4) + "x" + Math.abs(Bytes.i32(dib, 8)) + ", " + Bytes.u16(dib, 14) + "-bit";
+    }
+}

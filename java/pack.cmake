@@ -1,0 +1,26 @@
+# nuvpack.jar: the packaging tool, self-contained: it carries the built launcher and the
+# support classes that travel inside every application.
+find_package(Java 1.8 REQUIRED COMPONENTS Runtime Development)
+
+set(nuvpack_jar ${CMAKE_BINARY_DIR}/nuvpack.jar)
+# Always run: the support classes come from another target whose files are not known here;
+# the script itself skips what is up to date.
+add_custom_target(nuvpack ALL
+  COMMAND ${CMAKE_COMMAND}
+    -DJAVAC=${Java_JAVAC_EXECUTABLE} -DJAR=${Java_JAR_EXECUTABLE}
+    -DSOURCES=${CMAKE_SOURCE_DIR}/java/com/kestovan/nuv/pack
+    -DLAUNCHER=$<TARGET_FILE:nuv>
+    -DSUPPORT=${CMAKE_BINARY_DIR}/java/support
+    -DWORK=${CMAKE_BINARY_DIR}/java/nuvpack
+    -DOUTPUT=${nuvpack_jar}
+    -P ${CMAKE_SOURCE_DIR}/java/assemble-nuvpack.cmake
+  BYPRODUCTS ${nuvpack_jar} ${CMAKE_BINARY_DIR}/java/nuvpack/classes.stamp
+  VERBATIM)
+add_dependencies(nuvpack nuv)
+if(TARGET nuv_java_support)
+  add_dependencies(nuvpack nuv_java_support)
+endif()
+
+if(NUV_BUILD_TESTS)
+  include(${CMAKE_SOURCE_DIR}/java/test/pack-tests.cmake)
+endif()
