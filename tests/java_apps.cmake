@@ -1,13 +1,14 @@
 # Java programs for the tests, compiled for Java 8 (what every supported VM runs):
-#   nuv_java_test_app(NAME [WITH_SUPPORT] [SOURCES file...])
+#   nuv_java_test_app(NAME [WITH_SUPPORT | USES_SUPPORT] [SOURCES file...])
 # builds java-apps/NAME/ (class files) and java-apps/NAME.jar in the build tree from
 # tests/java/NAME/ (or the given sources); WITH_SUPPORT compiles against the com.kestovan.nuv
-# classes and puts them into the JAR too, as an application ships them.
+# classes and puts them into the JAR too, as an application ships them; USES_SUPPORT only
+# compiles against them, as for an application that nuvpack completes.
 find_package(Java 9 REQUIRED COMPONENTS Development)
 add_custom_target(java_test_apps ALL)
 
 function(nuv_java_test_app name)
-  cmake_parse_arguments(arg "WITH_SUPPORT" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(arg "WITH_SUPPORT;USES_SUPPORT" "" "SOURCES" ${ARGN})
   set(sources ${arg_SOURCES})
   if(NOT sources)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/java/${name}/*.java)
@@ -17,11 +18,13 @@ function(nuv_java_test_app name)
   set(class_path "")
   set(jar_inputs -C ${classes} .)
   set(support_dependency "")
-  if(arg_WITH_SUPPORT)
+  if(arg_WITH_SUPPORT OR arg_USES_SUPPORT)
     set(support ${CMAKE_BINARY_DIR}/java/support)
     set(class_path -cp ${support})
-    list(APPEND jar_inputs -C ${support} .)
     set(support_dependency nuv_java_support)
+  endif()
+  if(arg_WITH_SUPPORT)
+    list(APPEND jar_inputs -C ${support} .)
   endif()
   add_custom_command(OUTPUT ${jar}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${classes}
@@ -30,7 +33,7 @@ function(nuv_java_test_app name)
     DEPENDS ${sources} ${support_dependency}
     COMMENT "Java test application ${name}" VERBATIM)
   add_custom_target(java_app_${name} DEPENDS ${jar})
-  if(arg_WITH_SUPPORT)
+  if(support_dependency)
     add_dependencies(java_app_${name} nuv_java_support)
   endif()
   add_dependencies(java_test_apps java_app_${name})
@@ -40,7 +43,7 @@ nuv_java_test_app(probe)
 nuv_java_test_app(paths WITH_SUPPORT)
 nuv_java_test_app(library)
 nuv_java_test_app(folder)
-nuv_java_test_app(demo SOURCES ${CMAKE_SOURCE_DIR}/tools/demo/Hello.java)
+nuv_java_test_app(demo USES_SUPPORT SOURCES ${CMAKE_SOURCE_DIR}/tools/demo/Hello.java)
 nuv_java_test_app(splash WITH_SUPPORT)
 nuv_java_test_app(trayapp WITH_SUPPORT)
 nuv_java_test_app(packedsupport)

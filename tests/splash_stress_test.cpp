@@ -32,6 +32,18 @@ int liveGdiObjects()
     return counted;
 }
 
+// GetProcessHandleCount where the system counts; Wine's kernel handles are
+// multiples of 4 that GetHandleInformation accepts while open.
+DWORD openHandles()
+{
+    DWORD count = 0;
+    if (GetProcessHandleCount(GetCurrentProcess(), &count) && count) return count;
+    DWORD flags;
+    for (ULONG_PTR value = 4; value < 0x10000; value += 4)
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
+    return count;
+}
+
 template <typename Function>
 Function exported(HMODULE module, const char* name)
 {
@@ -68,6 +80,7 @@ TEST(SplashStress, EightThreadsUseTheSplashWhileItClosesByTimerKeyAndCloseMessag
     ASSERT_TRUE(waitUntilClosed());
     Sleep(200);
     int gdiBefore = liveGdiObjects();
+    DWORD handlesBefore = openHandles();
     std::atomic<bool> stop{false};
     std::atomic<int> round{0};
     std::atomic<CloseBy> closeBy{CloseBy::Timer};
@@ -125,11 +138,15 @@ TEST(SplashStress, EightThreadsUseTheSplashWhileItClosesByTimerKeyAndCloseMessag
     EXPECT_EQ(unclosed, 0) << "a splash that did not close";
     EXPECT_GT(calls.load(), rounds);
 
-    // The last splash threads may still be releasing their bitmaps.
+    // The last splash threads may still be releasing their bitmaps. The system may keep a
+    // few objects of its own for the threads that came and went; a leak of the splash would
+    // be one or more per opening.
     int gdiAfter = liveGdiObjects();
     for (DWORD start = GetTickCount(); gdiAfter > gdiBefore && GetTickCount() - start < 5000; Sleep(20))
         gdiAfter = liveGdiObjects();
-    EXPECT_EQ(gdiAfter, gdiBefore) << "GDI objects leaked";
+    EXPECT_LE(gdiAfter, gdiBefore + 8) << "GDI objects leaked";
+    // A few for the threads' stand-in records at most, none per opening.
+    EXPECT_LE(openHandles(), handlesBefore + 16) << "thread or event handles leaked";
     int kept = 0;
     for (HBITMAP bitmap : bitmaps)
         if (GetObjectType(bitmap)) ++kept;

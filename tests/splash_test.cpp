@@ -137,26 +137,51 @@ TEST_F(SplashTest, ABitmapWiderThanTheScreenStartsLeftOfIt)
     EXPECT_EQ(result.splash.rect.top, (GetSystemMetrics(SM_CYSCREEN) - 64) / 2);
 }
 
+// Input as the user gives it, through the system's input queue to the foreground window.
+void sendKey(WORD key, bool down)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof input);
+}
+
+void clickAt(int x, int y, DWORD downFlag, DWORD upFlag)
+{
+    SetCursorPos(x, y);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = downFlag;
+    inputs[1].mi.dwFlags = upFlag;
+    SendInput(2, inputs, sizeof inputs[0]);
+}
+
 TEST_F(SplashTest, AKeyClosesItButClicksAndSystemKeysDoNot)
 {
     DWORD keyAt = 0;
-    bool stillShownAfterClicks = false;
+    bool clicked = false, stillShownAfterClicks = false;
     SplashRun result = run("splash.autoClose -1;sleep 4000", "nuv-splash.exe", [&](DWORD, const SplashSighting& splash) {
         if (!splash.showing()) return;
         long shown = since(splash.firstSeen, GetTickCount());
-        HWND window = splash.window;
-        if (shown > 200 && shown < 260) {
-            for (UINT click : {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN})
-                PostMessageA(window, click, 0, MAKELPARAM(20, 20));
-            for (UINT click : {WM_NCLBUTTONDOWN, WM_NCRBUTTONDOWN, WM_NCMBUTTONDOWN})
-                PostMessageA(window, click, HTCAPTION, MAKELPARAM(400, 300));
-            // Alt+F4: a system key down with the context bit set.
-            PostMessageA(window, WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29));
+        const RECT& rect = splash.rect;
+        if (shown > 300 && !clicked) {
+            clicked = true;
+            SetForegroundWindow(splash.window);
+            int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
+            clickAt(x, y, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+            clickAt(x, y, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+            clickAt(x, y, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP);
+            sendKey(VK_MENU, true);  // Alt+F4
+            sendKey(VK_F4, true);
+            sendKey(VK_F4, false);
+            sendKey(VK_MENU, false);
         }
-        if (shown > 1200 && !keyAt) {
+        if (clicked && shown > 1300 && !keyAt) {
             stillShownAfterClicks = true;
             keyAt = GetTickCount();
-            PostMessageA(window, WM_KEYDOWN, 'A', 1);
+            sendKey('A', true);
+            sendKey('A', false);
         }
     });
     ASSERT_TRUE(result.splash.seen());
@@ -175,14 +200,15 @@ TEST_F(SplashTest, ClosesAsArrangedAfterMainReturns)
         const char* script;  // its tick marks the moment the times count from
         long earliest, latest;  // from the tick to the splash's close
     };
-    destroyDelay = 2500;
     const Case cases[] = {
         {"launcher's close after main", "sleep 200;tick", 400, 2500},
-        {"autoClose(5000), then autoClose(200)", "splash.autoClose 5000;splash.autoClose 200;tick;sleep 4000", 0, 2000},
-        {"autoClose(0)", "splash.autoClose 0;tick;sleep 3000", 0, 1500},
-        {"close()", "sleep 300;splash.close;tick;sleep 3000", 0, 1500},
+        {"autoClose(5000), then autoClose(200)", "splash.autoClose 5000;splash.autoClose 200;tick;sleep 2000", 0, 1800},
+        {"autoClose(0)", "splash.autoClose 0;tick;sleep 1500", 0, 1300},
+        {"close()", "sleep 300;splash.close;tick;sleep 1500", 0, 1300},
     };
     for (const Case& c : cases) {
+        // Only the launcher's own close comes after main: the process must outlive it.
+        destroyDelay = &c == cases ? 2500 : 0;
         SplashRun result = run(c.script);
         ASSERT_TRUE(result.splash.seen()) << c.name;
         ASSERT_TRUE(result.splash.gone()) << c.name;
