@@ -9,6 +9,7 @@
 #include "tray/java_handle.h"
 #include "tray/tray.h"
 #include "tray/tray_icon.h"
+#include "tray/tray_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@ struct Session {
     Session()
     {
         startTray();
+        // The first tray call waits for the window, as the natives do.
+        ::trayWindow();
         trayWindow = findTrayWindow();
     }
 };
