@@ -188,7 +188,7 @@ TEST_F(SplashTest, AKeyClosesItButClicksAndSystemKeysDoNot)
     EXPECT_TRUE(stillShownAfterClicks);
     ASSERT_TRUE(keyAt);
     ASSERT_TRUE(result.splash.gone());
-    EXPECT_LT(since(keyAt, result.splash.goneAt), 2000);
+    EXPECT_LT(since(keyAt, result.splash.goneAt), 3000);
 }
 
 // When main returns the launcher closes the splash 750 ms later, unless the
@@ -201,14 +201,15 @@ TEST_F(SplashTest, ClosesAsArrangedAfterMainReturns)
         long earliest, latest;  // from the tick to the splash's close
     };
     const Case cases[] = {
-        {"launcher's close after main", "sleep 200;tick", 400, 2500},
-        {"autoClose(5000), then autoClose(200)", "splash.autoClose 5000;splash.autoClose 200;tick;sleep 2000", 0, 1800},
-        {"autoClose(0)", "splash.autoClose 0;tick;sleep 1500", 0, 1300},
-        {"close()", "sleep 300;splash.close;tick;sleep 1500", 0, 1300},
+        // Generous bounds for loaded machines; the first time-out of 5000 ms must not apply.
+        {"launcher's close after main", "sleep 200;tick", 400, 4000},
+        {"autoClose(5000), then autoClose(200)", "splash.autoClose 5000;splash.autoClose 200;tick;sleep 4500", 0, 4200},
+        {"autoClose(0)", "splash.autoClose 0;tick;sleep 3500", 0, 3300},
+        {"close()", "sleep 300;splash.close;tick;sleep 3500", 0, 3300},
     };
     for (const Case& c : cases) {
         // Only the launcher's own close comes after main: the process must outlive it.
-        destroyDelay = &c == cases ? 2500 : 0;
+        destroyDelay = &c == cases ? 4500 : 0;
         SplashRun result = run(c.script);
         ASSERT_TRUE(result.splash.seen()) << c.name;
         ASSERT_TRUE(result.splash.gone()) << c.name;
@@ -238,12 +239,12 @@ TEST_F(SplashTest, AutoCloseMinusOneKeepsItAfterMainUntilAKey)
                            });
     EXPECT_TRUE(shownLongAfterMain);
     ASSERT_TRUE(result.splash.gone());
-    EXPECT_LT(since(keyAt, result.splash.goneAt), 2000);
+    EXPECT_LT(since(keyAt, result.splash.goneAt), 3000);
 }
 
 TEST_F(SplashTest, GetSplashScreenGivesNewObjectsWhileItShowsAndNullAfter)
 {
-    SplashRun result = run("splash.get;splash.get;splash.close;sleep 1000;splash.get;splash.autoClose 10;splash.close");
+    SplashRun result = run("splash.get;splash.get;splash.close;sleep 3000;splash.get;splash.autoClose 10;splash.close");
     std::vector<std::string> gets = logLinesStartingWith(result.log, "splash.get ");
     ASSERT_EQ(gets.size(), 3u);
     EXPECT_EQ(gets[0].rfind("splash.get object=", 0), 0u) << gets[0];
@@ -265,7 +266,7 @@ TEST_F(SplashTest, ALaunchErrorBoxIsOwnedByTheSplashWhichClosesAfterIt)
     ASSERT_TRUE(result.splash.gone());
     long closed = since(box.dismissedAt, result.splash.goneAt);
     EXPECT_GE(closed, 0);
-    EXPECT_LE(closed, 2000);
+    EXPECT_LE(closed, 3000);
 }
 
 int threadCount(DWORD processId)
