@@ -13,7 +13,7 @@ const char trayClassName[] = "DEVEZAZODE";
 const DWORD readyWaitMilliseconds = 30000;
 
 TrayThread* trayDispatchTarget = nullptr;
-// Guarded by TrayStateLock: the natives read the window through it from any thread.
+// Guarded by trayStateLock: the natives read the window through it from any thread.
 TrayThread* trayThread = nullptr;
 bool trayThreadEnded = false;
 
@@ -62,7 +62,7 @@ unsigned __stdcall trayThreadProcedure(void* argument)
         }
     }
     {
-        TrayStateLock held;
+        ProcessLock::Held held(trayStateLock);
         trayThreadEnded = true;
         if (trayThread == self) trayThread = nullptr;
     }
@@ -129,12 +129,12 @@ TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandle
 
 void publishTrayThread(TrayThread* thread)
 {
-    TrayStateLock held;
+    ProcessLock::Held held(trayStateLock);
     if (!trayThreadEnded) trayThread = thread;
 }
 
 HWND trayWindow()
 {
-    TrayStateLock held;
+    ProcessLock::Held held(trayStateLock);
     return trayThread && trayThread->window ? trayThread->window->handle : nullptr;
 }
