@@ -1,6 +1,7 @@
 #include "tray/tray_thread.h"
 
 #include "tray/tray_lock.h"
+#include "win32/window_class.h"
 
 #include <process.h>
 
@@ -75,13 +76,7 @@ unsigned __stdcall trayThreadProcedure(void* argument)
 bool createWindow(TrayWindow& window)
 {
     HINSTANCE module = GetModuleHandleA(nullptr);
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = trayWindowProc;
-    windowClass.hInstance = module;
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    windowClass.lpszClassName = trayClassName;
-    if (!RegisterClassA(&windowClass)) return false;
+    if (!registerWindowClass(module, trayClassName, trayWindowProc)) return false;
     window.handle = CreateWindowExA(0, trayClassName, trayClassName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, 100, 0,
                                     nullptr, nullptr, module, nullptr);
     if (!window.handle) return false;
