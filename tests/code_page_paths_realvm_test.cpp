@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,11 +114,7 @@ protected:
         EXPECT_EQ(result.exitCode, 0u);
         for (const SeenMessageBox& box : result.boxes) ADD_FAILURE() << "box: " << ansi(box.text);
         Printed printed;
-        std::istringstream in(readFile(options.outputPath));
-        for (std::string line; std::getline(in, line);) {
-            while (!line.empty() && line.back() == '\r') line.pop_back();
-            printed.lines.push_back(line);
-        }
+        printed.lines = readLines(options.outputPath);
         return printed;
     }
 

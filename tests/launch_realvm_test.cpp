@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,18 +32,6 @@ struct RealLaunch {
     }
 };
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        // The VM's own line end "\r\n" may pass through the C runtime's text mode as "\r\r\n".
-        while (!line.empty() && line.back() == '\r') line.pop_back();
-        result.push_back(line);
-    }
-    return result;
-}
-
 std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 class RealVmLaunch : public ::testing::Test {
@@ -66,7 +53,7 @@ protected:
         options.commandTail = commandTail;
         RealLaunch run;
         run.result = runProcess(app, options);
-        run.output = lines(readFile(options.outputPath));
+        run.output = readLines(options.outputPath);
         EXPECT_TRUE(run.result.exited);
         EXPECT_EQ(run.result.exitCode, 0u);
         return run;

@@ -77,6 +77,17 @@ std::string readFile(const std::string& path)
     return contents.str();
 }
 
+std::vector<std::string> readLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(readFile(path));
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 void copyFileTo(const std::string& from, const std::string& to)
 {
     ASSERT_TRUE(CopyFileA(from.c_str(), to.c_str(), FALSE)) << from << " -> " << to;
@@ -93,4 +104,18 @@ void writeSparseFile(const std::string& path, const std::string& head, long long
     end.QuadPart = size;
     EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file)) << path;
     CloseHandle(file);
+}
+
+std::string unixPath(const std::string& windowsPath)
+{
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix) return std::string();
+    std::wstring wide(windowsPath.begin(), windowsPath.end());
+    char* converted = toUnix(wide.c_str());
+    if (!converted) return std::string();
+    std::string path = converted;
+    HeapFree(GetProcessHeap(), 0, converted);
+    return path;
 }
