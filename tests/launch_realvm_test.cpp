@@ -1,5 +1,6 @@
 // End to end on a real Java VM: application files built from nuv.exe and a JAR compiled for
 // Java 8, started under Wine; the Java programs print what they see.
+#include "code_page_text.h"
 #include "launcher_file.h"
 #include "process_runner.h"
 #include "real_vm.h"
@@ -32,7 +33,6 @@ struct RealLaunch {
     }
 };
 
-std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 class RealVmLaunch : public ::testing::Test {
 protected:
@@ -149,7 +149,7 @@ TEST_F(RealVmLaunch, AMainClassThatCannotStartGivesItsBox)
     for (const Case& c : cases) {
         RealLaunch run = launch("probe", std::string("mainclass ") + c.mainClass + "\r\n");
         ASSERT_EQ(run.result.boxes.size(), 1u) << c.mainClass;
-        EXPECT_EQ(run.result.boxes[0].text, wide(c.boxText)) << c.mainClass;
+        EXPECT_EQ(run.result.boxes[0].text, widen(c.boxText)) << c.mainClass;
     }
 }
 

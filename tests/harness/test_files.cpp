@@ -1,5 +1,7 @@
 #include "test_files.h"
 
+#include "code_page_text.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -47,11 +49,7 @@ std::string binFolder()
 std::string scratchFolder(const std::string& name)
 {
     std::string folder = binFolder() + "scratch\\" + name + "\\";
-    int length = MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, nullptr, 0);
-    std::wstring wideFolder(length, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, &wideFolder[0], length);
-    wideFolder.resize(length - 1);
-    removeTree(wideFolder);
+    removeTree(widen(folder));
     makeFolders(folder);
     return folder;
 }
