@@ -44,12 +44,6 @@ DWORD openHandles()
     return count;
 }
 
-template <typename Function>
-Function exported(HMODULE module, const char* name)
-{
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
 bool waitUntilClosed()
 {
     for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(1))
