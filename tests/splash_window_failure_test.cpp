@@ -2,6 +2,8 @@
 // starting thread may still wait: that wait must not depend on what was released.
 #include "splash/splash.h"
 
+#include "process_counts.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,18 +14,6 @@ namespace {
 LRESULT CALLBACK refuseCreation(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return message == WM_NCCREATE ? FALSE : DefWindowProcA(window, message, wParam, lParam);
-}
-
-// GetProcessHandleCount where the system counts; Wine's kernel handles are
-// multiples of 4 that GetHandleInformation accepts while open.
-DWORD openHandles()
-{
-    DWORD count = 0;
-    if (GetProcessHandleCount(GetCurrentProcess(), &count) && count) return count;
-    DWORD flags;
-    for (ULONG_PTR value = 4; value < 0x10000; value += 4)
-        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
-    return count;
 }
 
 bool deletedWithin(HBITMAP bitmap, DWORD milliseconds)
