@@ -28,9 +28,11 @@ Values readLines(const std::string& source)
     TextBuffer terminated = bytes(source);
     LineReader reader(terminated.c_str());
     Values lines;
-    TextBuffer line("untouched");
-    while (reader.nextLine(line)) lines.push_back(text(line));
-    EXPECT_TRUE(line.equals(lines.empty() ? "untouched" : lines.back().c_str())) << "the last call changes nothing";
+    const char untouched[] = "untouched";
+    LineView line = {untouched, 9};
+    while (reader.nextLine(line)) lines.push_back(std::string(line.start, line.length));
+    if (lines.empty()) EXPECT_EQ(line.start, untouched) << "the last call changes nothing";
+    else EXPECT_EQ(std::string(line.start, line.length), lines.back()) << "the last call changes nothing";
     return lines;
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -336,6 +337,35 @@ TEST_F(StubJvmTest, SearchesTheClassPathEntriesInOrder)
     EXPECT_TRUE(logHasLine(lines, "FindClass found java/lang/String"));
     // Read once, though searched twice.
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "classpath unreadable " + broken), 1);
+}
+
+TEST_F(StubJvmTest, StampsTheCreationAndTheEndOfMainForTheBenchmarks)
+{
+    const std::string stamps = scratchFolder("StubJvmStamps") + "stamps.txt";
+    setStubJvmScenario(STUBJVM_STAMPS_VARIABLE, stamps);
+    LARGE_INTEGER before;
+    QueryPerformanceCounter(&before);
+    {
+        StubVm vm;
+        JNIEnv* env = vm.env();
+        ASSERT_NE(env, nullptr);
+        jclass mainClass = env->FindClass("app/Main");
+        ASSERT_NE(mainClass, nullptr);
+        jmethodID main = env->GetStaticMethodID(mainClass, "main", "([Ljava/lang/String;)V");
+        // Nothing is written before main has returned.
+        EXPECT_EQ(GetFileAttributesA(stamps.c_str()), INVALID_FILE_ATTRIBUTES);
+        env->CallStaticVoidMethod(mainClass, main, nullptr);
+        env->DeleteLocalRef(mainClass);
+    }
+    std::vector<std::string> lines = readStubJvmLog(stamps);
+    ASSERT_EQ(lines.size(), 3u);
+    long long create = 0, mainEnd = 0, peak = 0;
+    EXPECT_EQ(std::sscanf(lines[0].c_str(), "create %lld", &create), 1) << lines[0];
+    EXPECT_EQ(std::sscanf(lines[1].c_str(), "main-end %lld", &mainEnd), 1) << lines[1];
+    EXPECT_EQ(std::sscanf(lines[2].c_str(), "peak-working-set %lld", &peak), 1) << lines[2];
+    EXPECT_GE(create, before.QuadPart);
+    EXPECT_GE(mainEnd, create);
+    EXPECT_GT(peak, 0);
 }
 
 TEST_F(StubJvmTest, UnimplementedFunctionsEndTheProcess)

@@ -10,6 +10,7 @@
 #include "tray/tray.h"
 #include "tray/tray_callbacks.h"
 #include "tray/tray_icon.h"
+#include "tray/tray_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ TEST(TrayTeardown, AfterTheVmIsGoneNotificationsReachNothingAndShutdownRemovesEv
     InProcessVm vm(log);
     ASSERT_TRUE(vm.env());
     startTray();
+    ::trayWindow();  // the first tray call waits for the window, as the natives do
     HWND trayWindow = findTrayWindow();
     ASSERT_TRUE(trayWindow);
 

@@ -10,6 +10,7 @@
 #include "tray/java_handle.h"
 #include "tray/tray.h"
 #include "tray/tray_icon.h"
+#include "tray/tray_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ struct Session {
     Session()
     {
         startTray();
+        // The first tray call waits for the window, as the natives do.
+        ::trayWindow();
         trayWindow = findTrayWindow();
     }
 };

@@ -50,9 +50,9 @@ TEST(TrayWithoutWindow, IconsHaveNoWindowAndPopupShowsNothing)
     expectPopupReturnsAtOnce(vm);
 
     startTray();
-    HWND window = findTrayWindow();
+    HWND window = trayWindow();
     ASSERT_TRUE(window);
-    EXPECT_EQ(trayWindow(), window);
+    EXPECT_EQ(findTrayWindow(), window);
     jobject during = driver.newTray(1, "during");
     EXPECT_EQ(recordedWindow(driver, during), window);
 

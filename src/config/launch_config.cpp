@@ -56,14 +56,20 @@ TextBuffer LaunchConfig::forEachValue(const TextBuffer& key, ValueCallback callb
                                       bool embeddedOnly) const
 {
     LineReader reader(c_str() + (embeddedOnly ? embeddedStart_ : 0));
-    TextBuffer line;
+    LineView line;
+    // A callback takes its value NUL-terminated: only matching lines are copied.
+    TextBuffer value;
     while (reader.nextLine(line)) {
-        const char* start = skipSpaces(line.c_str());
-        if (!sameIgnoringAsciiCase(start, key.c_str(), key.length())) continue;
-        const char* value = skipSpaces(start + key.length());
-        if (*value == '=') value = skipSpaces(value + 1);
-        if (!callback) return TextBuffer(value, static_cast<int>(line.c_str() + line.length() - value));
-        callback(context, value);
+        // A line ends at CR, LF or NUL, none of them a space, so no skip runs past it.
+        const char* end = line.start + line.length;
+        const char* start = skipSpaces(line.start);
+        if (end - start < key.length() || !sameIgnoringAsciiCase(start, key.c_str(), key.length())) continue;
+        const char* found = skipSpaces(start + key.length());
+        if (*found == '=') found = skipSpaces(found + 1);
+        if (!callback) return TextBuffer(found, static_cast<int>(end - found));
+        value.clear();
+        value.append(found, static_cast<int>(end - found));
+        callback(context, value.c_str());
     }
     return TextBuffer();
 }

@@ -14,6 +14,10 @@ const char trayClassName[] = "DEVEZAZODE";
 const DWORD readyWaitMilliseconds = 30000;
 
 TrayThread* trayDispatchTarget = nullptr;
+// Signalled once the window exists or its creation failed. Set before the VM starts, so the
+// natives only read it; never closed, since any later tray call may wait on it.
+HANDLE trayReadyEvent = nullptr;
+volatile bool trayReadyAwaited = false;
 // Guarded by trayStateLock: the natives read the window through it from any thread.
 TrayThread* trayThread = nullptr;
 bool trayThreadEnded = false;
@@ -117,8 +121,9 @@ TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandle
         return nullptr;
     }
     CloseHandle(reinterpret_cast<HANDLE>(handle));
-    WaitForSingleObject(readyEvent, readyWaitMilliseconds);
-    CloseHandle(readyEvent);
+    // The window comes up while the VM starts: under Wine the first window of a process costs
+    // tens of milliseconds, which the launch need not wait for. The first tray call waits instead.
+    trayReadyEvent = readyEvent;
     return thread;
 }
 
@@ -130,6 +135,10 @@ void publishTrayThread(TrayThread* thread)
 
 HWND trayWindow()
 {
+    if (!trayReadyAwaited && trayReadyEvent) {
+        WaitForSingleObject(trayReadyEvent, readyWaitMilliseconds);
+        trayReadyAwaited = true;
+    }
     ProcessLock::Held held(trayStateLock);
     return trayThread && trayThread->window ? trayThread->window->handle : nullptr;
 }

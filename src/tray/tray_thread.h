@@ -24,9 +24,10 @@ public:
     virtual int run();
 };
 
-// Starts the thread and waits up to 30 s for its window.
+// Starts the thread; its window is waited for (up to 30 s) by the first trayWindow call.
 TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandler menuHandler);
 // Publishes the thread for the natives, unless it has already ended.
 void publishTrayThread(TrayThread* thread);
-// The hidden window, or null when there is no tray thread or it has ended.
+// The hidden window, or null when there is no tray thread or it has ended; the first call
+// waits for the window to be made.
 HWND trayWindow();

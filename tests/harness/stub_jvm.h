@@ -49,6 +49,9 @@
 //                          and main throws it.
 //   STUBJVM_DESTROY_DELAY  milliseconds DestroyJavaVM takes beyond waiting for the threads, as a
 //                          VM's shutdown does (keeps the process a while after a failure).
+//   STUBJVM_STAMPS         file for the benchmarks, written when a main returns: the lines
+//                          "create N" (the moment JNI_CreateJavaVM was called) and "main-end N"
+//                          as QueryPerformanceCounter values, and "peak-working-set BYTES".
 // java/lang/Object, Class, String, System and the usual throwables always exist (System unless
 // hidden). -Dkey=value options become system properties (the last of a key wins);
 // java.version and java.vm.version come from the scenario.
@@ -143,6 +146,7 @@
 #define STUBJVM_CLASSES_VARIABLE "STUBJVM_CLASSES"
 #define STUBJVM_SCRIPT_VARIABLE "STUBJVM_SCRIPT"
 #define STUBJVM_DESTROY_DELAY_VARIABLE "STUBJVM_DESTROY_DELAY"
+#define STUBJVM_STAMPS_VARIABLE "STUBJVM_STAMPS"
 
 const int stubJvmTrapExitCode = 86;
 

@@ -1,6 +1,7 @@
 #include "class_library.h"
 
 #include "script.h"
+#include "stamps.h"
 #include "support_classes.h"
 #include "text_codec.h"
 #include "tray_classes.h"
@@ -62,6 +63,7 @@ jvalue runApplicationMain(Thread& thread, const Method& method, const jvalue* ar
     StubLock held;
     if (!thread.pending && owner.declared.mainThrows)
         throwNew(thread, "java/lang/RuntimeException", "thrown by " + dottedName(owner.name) + ".main");
+    stampMainEnd();
     return jvalue{};
 }
 

@@ -2,6 +2,7 @@
 #include "invocation.h"
 
 #include "class_library.h"
+#include "stamps.h"
 #include "text_codec.h"
 #include "vm.h"
 
@@ -192,6 +193,7 @@ const JNIInvokeInterface_* invokeFunctionTable() { return &invokeTable; }
 
 jint createJavaVm(JavaVM** javaVm, void** env, void* initArgs)
 {
+    stampMoment("create");
     StubLock held;
     Scenario scenario = readScenario();
     if (!javaVm || !env || !initArgs) {

@@ -1,0 +1,18 @@
+#pragma once
+#include "bench_support.h"
+
+// Where the benchmarks find their programs and inputs.
+struct BenchSetup {
+    int runs = 51;
+    std::string bin;      // nuv.exe, bare_host.exe, bare_splash.exe, stubjvm\jvm.dll
+    std::string work;     // scratch folder for packaged applications and trees
+    std::string jars;     // app.jar, app-1mb.jar, app-200mb.jar (class bench.Main)
+    std::string realJvm;  // a real jvm.dll, or empty
+};
+
+void startupRows(const BenchSetup& setup);
+void splashRows(const BenchSetup& setup);
+void scanRows(const BenchSetup& setup);
+void lookupRows(const BenchSetup& setup);
+void runtimeSearchRows(const BenchSetup& setup);
+void sizeRows(const BenchSetup& setup);

@@ -1,0 +1,141 @@
+// Start-up: a packaged application against the bare host, on the stand-in and on a real VM,
+// and the same application at 1 MB and at 200 MB.
+#include "bench_rows.h"
+
+#include <cstdio>
+
+namespace {
+
+const char mainClass[] = "bench/Main";
+
+struct StandInRun {
+    const BenchSetup& setup;
+    std::string stamps;
+
+    // Figures: process start to JNI_CreateJavaVM, to the end of main (ms), peak working set (MB).
+    bool run(const std::string& commandLine, const std::string& folder, std::vector<double>& figures) const
+    {
+        DeleteFileA(stamps.c_str());
+        Child child = runChild(commandLine, folder);
+        auto moments = readStamps(stamps);
+        if (!child.finished || !moments.count("create") || !moments.count("main-end")) {
+            std::fprintf(stderr, "run failed (%s, exit code %lu, %d stamps): %s\n",
+                         child.finished ? "ended" : "ran past 60 s", child.exitCode, static_cast<int>(moments.size()),
+                         commandLine.c_str());
+            return false;
+        }
+        figures[0] = counterMilliseconds(moments["create"] - child.started);
+        if (figures.size() > 1) figures[1] = counterMilliseconds(moments["main-end"] - child.started);
+        if (figures.size() > 2) figures[2] = static_cast<double>(moments["peak-working-set"]) / (1 << 20);
+        return true;
+    }
+};
+
+std::string writeApplication(const BenchSetup& setup, const std::string& name, const std::string& jar,
+                             const std::string& runtime, bool absoluteOffsets)
+{
+    std::string folder = setup.work + name + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string path = folder + name + ".exe";
+    std::string comment = "mainclass bench.Main\r\njvmdll " + runtime;
+    std::string bytes =
+        packageApplication(readFileBytes(setup.bin + "nuv.exe"), readFileBytes(setup.jars + jar), comment, absoluteOffsets);
+    return !bytes.empty() && writeFileBytes(path, bytes) ? path : std::string();
+}
+
+std::string folderOf(const std::string& path) { return path.substr(0, path.find_last_of('\\') + 1); }
+
+std::string bareHostCommand(const BenchSetup& setup, const std::string& runtime, const std::string& classPath,
+                            const char* host = "bare_host.exe")
+{
+    return quoted(setup.bin + host) + " " + quoted(runtime) + " " + quoted(classPath) + " " + mainClass;
+}
+
+void standInRows(const BenchSetup& setup)
+{
+    std::string stub = setup.bin + "stubjvm\\jvm.dll";
+    StandInRun stamped{setup, setup.work + "stamps.txt"};
+    SetEnvironmentVariableA("STUBJVM_CLASSES", "bench.Main:main");
+    SetEnvironmentVariableA("STUBJVM_STAMPS", stamped.stamps.c_str());
+
+    std::string app = writeApplication(setup, "standin", "app.jar", stub, false);
+    std::vector<Row> rows(2);
+    rows[0] = Row("process start to JNI_CreateJavaVM, stand-in", "ms");
+    rows[1] = Row("launch to end of main, stand-in", "ms");
+    for (Row& row : rows) row.difference = true;
+    std::string bare = bareHostCommand(setup, stub, setup.jars + "app.jar");
+    measureAlternately(
+        rows, setup.runs,
+        [&](std::vector<double>& figures) { return stamped.run(bare, setup.work, figures); },
+        [&](std::vector<double>& figures) { return stamped.run(quoted(app), folderOf(app), figures); });
+    for (const Row& row : rows) printRow(row);
+
+    // Profile: the bare host with the launcher's system imports, then also with a hidden window
+    // on a thread of its own, against the bare host.
+    const struct { const char* name; const char* host; } profiles[] = {
+        {"  profile: bare host + nuv's imports", "bare_host_imports.exe"},
+        {"  profile: ... + hidden window thread", "bare_host_window.exe"},
+    };
+    for (const auto& profile : profiles) {
+        std::vector<Row> profileRows(1, Row(std::string(profile.name) + ", to CreateJavaVM", "ms"));
+        profileRows[0].difference = true;
+        std::string variant = bareHostCommand(setup, stub, setup.jars + "app.jar", profile.host);
+        measureAlternately(
+            profileRows, setup.runs,
+            [&](std::vector<double>& figures) { return stamped.run(bare, setup.work, figures); },
+            [&](std::vector<double>& figures) { return stamped.run(variant, setup.work, figures); });
+        printRow(profileRows[0]);
+    }
+
+    // The floor here is the same launcher with a 1 MB application.
+    std::string small = writeApplication(setup, "app-1mb", "app-1mb.jar", stub, false);
+    std::string large = writeApplication(setup, "app-200mb", "app-200mb.jar", stub, false);
+    std::vector<Row> sized(3);
+    sized[0] = Row("process start to JNI_CreateJavaVM, 200 MB app (floor: 1 MB)", "ms");
+    sized[1] = Row("launch to end of main, 200 MB app (floor: 1 MB app)", "ms");
+    sized[2] = Row("peak working set, 200 MB app (floor: 1 MB app)", "MB");
+    measureAlternately(
+        sized, setup.runs,
+        [&](std::vector<double>& figures) { return stamped.run(quoted(small), folderOf(small), figures); },
+        [&](std::vector<double>& figures) { return stamped.run(quoted(large), folderOf(large), figures); });
+    for (const Row& row : sized) printRow(row);
+
+    SetEnvironmentVariableA("STUBJVM_CLASSES", nullptr);
+    SetEnvironmentVariableA("STUBJVM_STAMPS", nullptr);
+}
+
+double untilOutput(const std::string& commandLine, const std::string& folder)
+{
+    Child child = runChild(commandLine, folder, true);
+    if (child.finished && child.firstOutput) return counterMilliseconds(child.firstOutput - child.started);
+    std::fprintf(stderr, "run failed (%s, exit code %lu, %s): %s\n", child.finished ? "ended" : "ran past 60 s",
+                 child.exitCode, child.firstOutput ? "printed" : "printed nothing", commandLine.c_str());
+    return -1;
+}
+
+void realVmRows(const BenchSetup& setup)
+{
+    Row row("launch to end of main, real VM", "ms");
+    row.difference = true;
+    if (setup.realJvm.empty()) {
+        row.figures = false;
+        row.note = "no figure: NUV_REAL_JVM names no real jvm.dll";
+        printRow(row);
+        return;
+    }
+    // This VM reads an appended archive only when its offsets count from the start of the file.
+    std::string app = writeApplication(setup, "realvm", "app.jar", setup.realJvm, true);
+    std::string bare = bareHostCommand(setup, setup.realJvm, setup.jars + "app.jar");
+    measureAlternately(
+        row, setup.runs, [&] { return untilOutput(bare, setup.work); },
+        [&] { return untilOutput(quoted(app), folderOf(app)); });
+    printRow(row);
+}
+
+}  // namespace
+
+void startupRows(const BenchSetup& setup)
+{
+    standInRows(setup);
+    realVmRows(setup);
+}
