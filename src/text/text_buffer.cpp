@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 template <class Unit>
 bool BasicTextBuffer<Unit>::fail()
@@ -71,16 +72,7 @@ TextBuffer::TextBuffer(const char* bytes, int count) { append(bytes, count); }
 
 TextBuffer::TextBuffer(const TextBuffer& other) : BasicTextBuffer() { append(other); }
 
-TextBuffer::TextBuffer(TextBuffer&& other) noexcept : BasicTextBuffer()
-{
-    data_ = other.data_;
-    length_ = other.length_;
-    capacity_ = other.capacity_;
-    failed_ = other.failed_;
-    other.data_ = nullptr;
-    other.length_ = other.capacity_ = 0;
-    other.failed_ = false;
-}
+TextBuffer::TextBuffer(TextBuffer&& other) noexcept : BasicTextBuffer() { *this = std::move(other); }
 
 TextBuffer& TextBuffer::operator=(TextBuffer&& other) noexcept
 {
