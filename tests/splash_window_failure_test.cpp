@@ -1,6 +1,7 @@
 // A splash whose window cannot be created releases itself at once, while the
 // starting thread may still wait: that wait must not depend on what was released.
 #include "splash/splash.h"
+#include "win32/window_class.h"
 
 #include "process_counts.h"
 
@@ -25,11 +26,7 @@ bool deletedWithin(HBITMAP bitmap, DWORD milliseconds)
 
 TEST(SplashWindowFailure, StartReturnsAtOnceAndEverythingIsReleased)
 {
-    WNDCLASSA settings = {};
-    settings.lpfnWndProc = refuseCreation;
-    settings.hInstance = GetModuleHandleA(nullptr);
-    settings.lpszClassName = "VODEVUDEZ";
-    ASSERT_TRUE(RegisterClassA(&settings));
+    ASSERT_TRUE(registerWindowClass(GetModuleHandleA(nullptr), "VODEVUDEZ", refuseCreation));
 
     DWORD handlesBefore = openHandles();
     for (int i = 0; i < 50; ++i) {
