@@ -49,21 +49,6 @@ std::string archivesIn(const std::string& folder)
     return archives.c_str();
 }
 
-using UnixFileName = char*(CDECL*)(const WCHAR*);
-
-std::string unixPath(const std::string& path)
-{
-    auto toUnix = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (!toUnix) return std::string();
-    std::wstring wide(path.begin(), path.end());
-    char* unix = toUnix(wide.c_str());
-    if (!unix) return std::string();
-    std::string result = unix;
-    HeapFree(GetProcessHeap(), 0, unix);
-    return result;
-}
-
 // Runs a shell script on the Unix side of Wine, in `folder`: Wine's
 // CreateSymbolicLinkA makes no link, and a Unix symbolic link to a folder is
 // listed by Wine as a folder (with the reparse-point attribute). Wine cannot

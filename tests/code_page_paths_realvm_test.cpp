@@ -1,6 +1,7 @@
 // On a real Java VM, in the process's real ANSI code page (1252, 936 and 950 runs in
 // tests/locales.cmake): an exe in a folder whose name has 0x5C trail bytes, or characters the
 // code page cannot hold, starts, and Java sees paths that name the exe and its folder.
+#include "code_page_text.h"
 #include "launcher_file.h"
 #include "process_runner.h"
 #include "real_vm.h"
@@ -12,30 +13,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::wstring wide(const std::string& text)
-{
-    if (text.empty()) return std::wstring();
-    int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring units(length, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &units[0], length);
-    return units;
-}
-
-std::string ansi(const std::wstring& text)
-{
-    if (text.empty()) return std::string();
-    int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                     nullptr);
-    std::string bytes(length, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &bytes[0], length, nullptr, nullptr);
-    return bytes;
-}
 
 // As tests/java/paths prints it: ASCII as it is, everything else as \uXXXX.
 std::string escaped(const std::wstring& text)
@@ -51,31 +32,6 @@ std::string escaped(const std::wstring& text)
         }
     }
     return out;
-}
-
-std::wstring shortPath(const std::wstring& path)
-{
-    wchar_t buffer[MAX_PATH];
-    DWORD length = GetShortPathNameW(path.c_str(), buffer, MAX_PATH);
-    return std::wstring(buffer, length < MAX_PATH ? length : 0);
-}
-
-std::wstring longPath(const std::string& path)
-{
-    wchar_t buffer[MAX_PATH];
-    DWORD length = GetLongPathNameW(wide(path).c_str(), buffer, MAX_PATH);
-    return std::wstring(buffer, length < MAX_PATH ? length : 0);
-}
-
-// Characters of the code page whose second byte is 0x5C (Big5, then GBK ones).
-std::vector<std::string> trailBackslashCharacters()
-{
-    std::vector<std::string> found;
-    for (const wchar_t* candidate : {L"\u529F", L"\u8A31", L"\u4E57", L"\u661E"}) {
-        std::string bytes = ansi(candidate);
-        if (bytes.size() == 2 && bytes[1] == '\\' && wide(bytes) == candidate) found.push_back(bytes);
-    }
-    return found;
 }
 
 struct Printed {
@@ -113,13 +69,9 @@ protected:
         ProcessResult result = runProcess(program, options);
         EXPECT_TRUE(result.exited);
         EXPECT_EQ(result.exitCode, 0u);
-        for (const SeenMessageBox& box : result.boxes) ADD_FAILURE() << "box: " << ansi(box.text);
+        for (const SeenMessageBox& box : result.boxes) ADD_FAILURE() << "box: " << narrow(box.text);
         Printed printed;
-        std::istringstream in(readFile(options.outputPath));
-        for (std::string line; std::getline(in, line);) {
-            while (!line.empty() && line.back() == '\r') line.pop_back();
-            printed.lines.push_back(line);
-        }
+        printed.lines = readLines(options.outputPath);
         return printed;
     }
 
@@ -144,10 +96,10 @@ TEST_F(RealVmCodePage, TrailBackslashBytesInTheRuntimeAndWorkingFolders)
     writeFile(root + names[1] + "\\marker.txt", "here");
     options.setEnvironment = {{"JRE_HOME", home}};
     const std::string app = root + "app.exe";
-    Printed printed = start(wide(app), app, "jre_order e\r\nforcecwd " + names[1] + "\r\n", false);
-    EXPECT_EQ(printed.value("nuv.app.path"), escaped(wide(app)));
-    EXPECT_EQ(printed.value("application.home"), escaped(wide(root)));
-    EXPECT_EQ(printed.value("user.dir"), escaped(wide(root + names[1])));
+    Printed printed = start(widen(app), app, "jre_order e\r\nforcecwd " + names[1] + "\r\n", false);
+    EXPECT_EQ(printed.value("nuv.app.path"), escaped(widen(app)));
+    EXPECT_EQ(printed.value("application.home"), escaped(widen(root)));
+    EXPECT_EQ(printed.value("user.dir"), escaped(widen(root + names[1])));
     EXPECT_TRUE(printed.has("app is file=true"));
     EXPECT_TRUE(printed.has("home is folder=true"));
 }
@@ -156,20 +108,20 @@ TEST_F(RealVmCodePage, AFolderOutsideTheCodePage)
 {
     // Korean, which none of 1252, 936 and 950 holds: reached through the short name.
     const std::wstring name = L"\uD55C\uAD6D\uC5B4";
-    const std::wstring folder = wide(root) + name;
+    const std::wstring folder = widen(root) + name;
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryW((folder + L"\\lib").c_str(), nullptr));
-    const std::string shortFolder = ansi(shortPath(folder));
-    ASSERT_EQ(wide(shortFolder), shortPath(folder)) << "no short name";
-    ASSERT_TRUE(CopyFileW(wide(javaTestApp("library")).c_str(), (folder + L"\\lib\\" + name + L".jar").c_str(), FALSE));
+    const std::string shortFolder = narrow(shortPath(folder));
+    ASSERT_EQ(widen(shortFolder), shortPath(folder)) << "no short name";
+    ASSERT_TRUE(CopyFileW(widen(javaTestApp("library")).c_str(), (folder + L"\\lib\\" + name + L".jar").c_str(), FALSE));
     const std::wstring app = folder + L"\\app.exe";
     Printed printed = start(app, shortFolder + "\\app.exe",
                             "libs lib\r\nproperty paths.load=lib.Helper\r\nproperty paths.native=yes\r\n");
     const std::string appPath = printed.value("nuv.app.path");
     const std::string home = printed.value("application.home");
     EXPECT_EQ(appPath.find("\\u"), std::string::npos) << appPath;
-    EXPECT_EQ(longPath(appPath), app) << appPath;
-    EXPECT_EQ(longPath(home), folder + L"\\") << home;
+    EXPECT_EQ(longPath(widen(appPath)), app) << appPath;
+    EXPECT_EQ(longPath(widen(home)), folder + L"\\") << home;
     EXPECT_TRUE(printed.has("app is file=true"));
     EXPECT_TRUE(printed.has("home is folder=true"));
     EXPECT_TRUE(printed.has("loaded lib.Helper"));

@@ -4,6 +4,7 @@
 #include "launch/working_directory.h"
 #include "text/path_text.h"
 
+#include "code_page_text.h"
 #include "launcher_file.h"
 #include "process_runner.h"
 #include "stub_jvm.h"
@@ -22,28 +23,8 @@ namespace {
 
 const char runtimeLine[] = "jvmdll rt\\bin\\client\\jvm.dll\r\n";
 
-std::wstring wide(const std::string& text)
-{
-    if (text.empty()) return std::wstring();
-    int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring units(length, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &units[0], length);
-    return units;
-}
-
-std::string encode(const std::wstring& text, UINT codePage)
-{
-    if (text.empty()) return std::string();
-    int length = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                     nullptr);
-    std::string bytes(length, '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), &bytes[0], length, nullptr, nullptr);
-    return bytes;
-}
-
-std::string ansi(const std::wstring& text) { return encode(text, CP_ACP); }
 // The stand-in logs option texts in UTF-8.
-std::string logged(const std::string& ansiText) { return encode(wide(ansiText), CP_UTF8); }
+std::string logged(const std::string& ansiText) { return narrow(widen(ansiText), CP_UTF8); }
 
 bool isDoubleByteCodePage()
 {
@@ -51,34 +32,8 @@ bool isDoubleByteCodePage()
     return GetCPInfo(CP_ACP, &info) && info.MaxCharSize == 2;
 }
 
-// Two characters of the code page whose second byte is 0x5C, or none in a single-byte one.
-std::vector<std::string> trailBackslashCharacters()
-{
-    std::vector<std::string> found;
-    // Big5: A5 5C, B3 5C; GBK: 81 5C, 95 5C.
-    for (const wchar_t* candidate : {L"\u529F", L"\u8A31", L"\u4E57", L"\u661E"}) {
-        std::string bytes = ansi(candidate);
-        if (bytes.size() == 2 && bytes[1] == '\\' && wide(bytes) == candidate) found.push_back(bytes);
-    }
-    return found;
-}
-
 // Korean, which none of the three code pages holds.
 const std::wstring outsideName = L"\uD55C\uAD6D\uC5B4";
-
-std::wstring shortPath(const std::wstring& path)
-{
-    wchar_t buffer[MAX_PATH];
-    DWORD length = GetShortPathNameW(path.c_str(), buffer, MAX_PATH);
-    return std::wstring(buffer, length < MAX_PATH ? length : 0);
-}
-
-std::wstring longPath(const std::wstring& path)
-{
-    wchar_t buffer[MAX_PATH];
-    DWORD length = GetLongPathNameW(path.c_str(), buffer, MAX_PATH);
-    return std::wstring(buffer, length < MAX_PATH ? length : 0);
-}
 
 }  // namespace
 
@@ -185,7 +140,7 @@ protected:
         EXPECT_TRUE(run.result.exited);
         return run;
     }
-    Started start(const std::string& program, const std::string& comment) { return start(wide(program), program, comment); }
+    Started start(const std::string& program, const std::string& comment) { return start(widen(program), program, comment); }
 
     std::string root;
     ProcessOptions options;
@@ -261,7 +216,7 @@ TEST_F(CodePageLaunch, LongDoubleBytePathsAreReadWhole)
     placeRuntime(folder);
     const std::string app = folder + "app.exe";
     ASSERT_GT(app.size(), static_cast<size_t>(MAX_PATH));
-    ASSERT_LT(wide(app).size(), static_cast<size_t>(MAX_PATH));
+    ASSERT_LT(widen(app).size(), static_cast<size_t>(MAX_PATH));
     Started run = start(app, std::string(runtimeLine) + "mainclass app.Main");
     EXPECT_TRUE(run.mainRan());
     EXPECT_EQ(run.option("-Dnuv.app.path="), logged(app));
@@ -270,36 +225,36 @@ TEST_F(CodePageLaunch, LongDoubleBytePathsAreReadWhole)
 // Folders the code page cannot name are reached through their short names, which are ASCII.
 TEST_F(CodePageLaunch, PathsOutsideTheCodePageUseShortNames)
 {
-    const std::wstring folder = wide(root) + outsideName;
+    const std::wstring folder = widen(root) + outsideName;
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << GetLastError() << " " << root;
     const std::wstring libs = folder + L"\\" + outsideName + L"2";
     ASSERT_TRUE(CreateDirectoryW(libs.c_str(), nullptr));
-    const std::wstring startFolder = wide(root) + L"start" + outsideName;
+    const std::wstring startFolder = widen(root) + L"start" + outsideName;
     ASSERT_TRUE(CreateDirectoryW(startFolder.c_str(), nullptr));
-    const std::string shortFolder = ansi(shortPath(folder));
+    const std::string shortFolder = narrow(shortPath(folder));
     ASSERT_FALSE(shortFolder.empty());
-    ASSERT_EQ(wide(shortFolder), shortPath(folder)) << "Wine made no short name";
+    ASSERT_EQ(widen(shortFolder), shortPath(folder)) << "Wine made no short name";
     placeRuntime(shortFolder + "\\");
-    writeFile(ansi(shortPath(libs)) + "\\a.jar", zipArchive(""));
+    writeFile(narrow(shortPath(libs)) + "\\a.jar", zipArchive(""));
     HANDLE jar = CreateFileW((libs + L"\\" + outsideName + L".jar").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(jar, INVALID_HANDLE_VALUE);
     CloseHandle(jar);
     writeFile(shortFolder + "\\app.cfg", "property from.cfg=1\r\n");
-    writeFile(ansi(shortPath(startFolder)) + "\\x.jar", "");
+    writeFile(narrow(shortPath(startFolder)) + "\\x.jar", "");
 
     options.wideWorkingDirectory = startFolder;
     const std::wstring app = folder + L"\\app.exe";
     Started run = start(app, shortFolder + "\\app.exe",
-                    std::string(runtimeLine) + "libs " + ansi(shortPath(libs)).substr(shortFolder.size() + 1) +
+                    std::string(runtimeLine) + "libs " + narrow(shortPath(libs)).substr(shortFolder.size() + 1) +
                         "\r\nclasspath x.jar\r\nmainclass app.Main");
     EXPECT_TRUE(run.mainRan());
     EXPECT_EQ(run.option("-Dfrom.cfg="), "1");
     const std::string appPath = run.option("-Dnuv.app.path=");
     const std::string home = run.option("-Dapplication.home=");
     EXPECT_EQ(appPath.find('?'), std::string::npos) << appPath;
-    EXPECT_EQ(longPath(wide(appPath)), app) << appPath;
-    EXPECT_EQ(longPath(wide(home)), folder + L"\\") << home;
+    EXPECT_EQ(longPath(widen(appPath)), app) << appPath;
+    EXPECT_EQ(longPath(widen(home)), folder + L"\\") << home;
     // Only the component the code page cannot hold is shortened.
     EXPECT_EQ(appPath.substr(appPath.size() - 8), "\\app.exe");
     const std::string classPath = run.option("-Djava.class.path=");
@@ -307,7 +262,7 @@ TEST_F(CodePageLaunch, PathsOutsideTheCodePageUseShortNames)
     for (size_t begin = 0, end; begin <= classPath.size(); begin = end + 1) {
         end = classPath.find(';', begin);
         if (end == std::string::npos) end = classPath.size();
-        entries.push_back(longPath(wide(classPath.substr(begin, end - begin))));
+        entries.push_back(longPath(widen(classPath.substr(begin, end - begin))));
     }
     ASSERT_EQ(entries.size(), 4u) << classPath;
     EXPECT_EQ(entries[0], app);
@@ -326,19 +281,19 @@ TEST_F(CodePageLaunch, AnExeNamedOutsideTheCodePageReadsItsCfg)
     const std::string folder = root + "app\\";
     makeFolders(folder);
     placeRuntime(folder);
-    const std::wstring app = wide(folder) + outsideName + L".exe";
-    const std::wstring cfg = wide(folder) + outsideName + L".cfg";
+    const std::wstring app = widen(folder) + outsideName + L".exe";
+    const std::wstring cfg = widen(folder) + outsideName + L".cfg";
     HANDLE created = CreateFileW(app.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(created, INVALID_HANDLE_VALUE);
     CloseHandle(created);
     created = CreateFileW(cfg.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(created, INVALID_HANDLE_VALUE);
     CloseHandle(created);
-    const std::string shortApp = ansi(shortPath(app));
-    ASSERT_EQ(wide(shortApp), shortPath(app)) << "Wine made no short name";
-    writeFile(ansi(shortPath(cfg)), "property from.cfg=1\r\n");
+    const std::string shortApp = narrow(shortPath(app));
+    ASSERT_EQ(widen(shortApp), shortPath(app)) << "Wine made no short name";
+    writeFile(narrow(shortPath(cfg)), "property from.cfg=1\r\n");
     Started run = start(app, shortApp, std::string(runtimeLine) + "mainclass app.Main");
     EXPECT_TRUE(run.mainRan());
     EXPECT_EQ(run.option("-Dfrom.cfg="), "1");
-    EXPECT_EQ(longPath(wide(run.option("-Dnuv.app.path="))), app);
+    EXPECT_EQ(longPath(widen(run.option("-Dnuv.app.path="))), app);
 }

@@ -18,12 +18,6 @@
 
 namespace {
 
-template <typename Function>
-Function exported(HMODULE module, const char* name)
-{
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
 // A VM of the stand-in, created directly through its export.
 class StubVm {
 public:

@@ -1,5 +1,6 @@
 // End to end on a real Java VM: application files built from nuv.exe and a JAR compiled for
 // Java 8, started under Wine; the Java programs print what they see.
+#include "code_page_text.h"
 #include "launcher_file.h"
 #include "process_runner.h"
 #include "real_vm.h"
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,19 +33,6 @@ struct RealLaunch {
     }
 };
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        // The VM's own line end "\r\n" may pass through the C runtime's text mode as "\r\r\n".
-        while (!line.empty() && line.back() == '\r') line.pop_back();
-        result.push_back(line);
-    }
-    return result;
-}
-
-std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 class RealVmLaunch : public ::testing::Test {
 protected:
@@ -66,7 +53,7 @@ protected:
         options.commandTail = commandTail;
         RealLaunch run;
         run.result = runProcess(app, options);
-        run.output = lines(readFile(options.outputPath));
+        run.output = readLines(options.outputPath);
         EXPECT_TRUE(run.result.exited);
         EXPECT_EQ(run.result.exitCode, 0u);
         return run;
@@ -162,7 +149,7 @@ TEST_F(RealVmLaunch, AMainClassThatCannotStartGivesItsBox)
     for (const Case& c : cases) {
         RealLaunch run = launch("probe", std::string("mainclass ") + c.mainClass + "\r\n");
         ASSERT_EQ(run.result.boxes.size(), 1u) << c.mainClass;
-        EXPECT_EQ(run.result.boxes[0].text, wide(c.boxText)) << c.mainClass;
+        EXPECT_EQ(run.result.boxes[0].text, widen(c.boxText)) << c.mainClass;
     }
 }
 

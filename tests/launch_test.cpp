@@ -1,5 +1,6 @@
 // End to end: an application file built from nuv.exe, a ZIP archive and its
 // comment, started under Wine against the stand-in runtime.
+#include "code_page_text.h"
 #include "launcher_file.h"
 #include "process_runner.h"
 #include "registry_records.h"
@@ -75,7 +76,6 @@ protected:
     ProcessOptions options;
 };
 
-std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 TEST_F(LaunchTest, OptionsArriveInTheirFixedOrderFromBothSources)
 {
@@ -161,7 +161,7 @@ TEST_F(LaunchTest, ClassesComeFromTheClassPathEntries)
         EXPECT_TRUE(run.linesStartingWith("classpath unreadable").empty()) << c.name;
         if (c.boxText) {
             ASSERT_EQ(run.result.boxes.size(), 1u) << c.name;
-            EXPECT_EQ(run.result.boxes[0].text, wide(c.boxText)) << c.name;
+            EXPECT_EQ(run.result.boxes[0].text, widen(c.boxText)) << c.name;
             EXPECT_TRUE(run.linesStartingWith("main ").empty()) << c.name;
         } else {
             EXPECT_TRUE(run.result.boxes.empty()) << c.name;
@@ -198,7 +198,7 @@ TEST_F(LaunchTest, MinimumVersionIsCheckedAgainstTheVm)
         Launch run = launch(std::string(runtimeLine) + "minjre " + c.minjre + "\r\nmainclass app.Main");
         if (c.boxText) {
             ASSERT_EQ(run.result.boxes.size(), 1u) << c.minjre << " " << c.javaVersion << " " << c.vmVersion;
-            EXPECT_EQ(run.result.boxes[0].text, wide(c.boxText));
+            EXPECT_EQ(run.result.boxes[0].text, widen(c.boxText));
             EXPECT_TRUE(run.linesStartingWith("main ").empty());
         } else {
             EXPECT_TRUE(run.result.boxes.empty()) << c.minjre << " " << c.javaVersion << " " << c.vmVersion;
@@ -234,7 +234,7 @@ TEST_F(LaunchTest, EveryFailureEndsInExactlyOneBox)
         scenario("STUBJVM_CREATE_RESULT", c.createResult);
         Launch run = launch(c.comment);
         ASSERT_EQ(run.result.boxes.size(), 1u) << c.name;
-        EXPECT_EQ(run.result.boxes[0].text, wide(c.text)) << c.name;
+        EXPECT_EQ(run.result.boxes[0].text, widen(c.text)) << c.name;
         EXPECT_EQ(run.result.boxes[0].caption, L"Error") << c.name;
         EXPECT_FALSE(run.result.boxes[0].hasOwner) << c.name;
     }

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,11 +48,7 @@ protected:
         SplashLaunch run;
         run.result = runProcess(app, options);
         run.splash = watcher.sighting();
-        std::istringstream in(readFile(options.outputPath));
-        for (std::string line; std::getline(in, line);) {
-            while (!line.empty() && line.back() == '\r') line.pop_back();
-            run.output.push_back(line);
-        }
+        run.output = readLines(options.outputPath);
         EXPECT_TRUE(run.result.exited);
         EXPECT_TRUE(run.result.boxes.empty());
         EXPECT_TRUE(run.printed("main end"));

@@ -2,6 +2,8 @@
 // thread may touch a splash its own thread has released, and nothing leaks.
 #include "splash/splash.h"
 #include "splash/splash_natives.h"
+
+#include "process_counts.h"
 #include "stub_jvm.h"
 
 #include <jni.h>
@@ -20,35 +22,6 @@ const int rounds = 1000;
 const int workers = 8;
 
 enum class CloseBy { Timer, Key, CloseMessage };
-
-// GetGuiResources where the system counts (Windows). Wine reports 0, but
-// resolves a GDI handle by its table index alone, so its live entries can be counted.
-int liveGdiObjects()
-{
-    int counted = static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
-    if (counted) return counted;
-    for (unsigned index = 1; index < 0x10000; ++index)
-        if (GetObjectType(reinterpret_cast<HGDIOBJ>(static_cast<ULONG_PTR>(index)))) ++counted;
-    return counted;
-}
-
-// GetProcessHandleCount where the system counts; Wine's kernel handles are
-// multiples of 4 that GetHandleInformation accepts while open.
-DWORD openHandles()
-{
-    DWORD count = 0;
-    if (GetProcessHandleCount(GetCurrentProcess(), &count) && count) return count;
-    DWORD flags;
-    for (ULONG_PTR value = 4; value < 0x10000; value += 4)
-        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
-    return count;
-}
-
-template <typename Function>
-Function exported(HMODULE module, const char* name)
-{
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
 
 bool waitUntilClosed()
 {

@@ -1,6 +1,9 @@
 // A splash whose window cannot be created releases itself at once, while the
 // starting thread may still wait: that wait must not depend on what was released.
 #include "splash/splash.h"
+#include "win32/window_class.h"
+
+#include "process_counts.h"
 
 #include <windows.h>
 
@@ -14,18 +17,6 @@ LRESULT CALLBACK refuseCreation(HWND window, UINT message, WPARAM wParam, LPARAM
     return message == WM_NCCREATE ? FALSE : DefWindowProcA(window, message, wParam, lParam);
 }
 
-// GetProcessHandleCount where the system counts; Wine's kernel handles are
-// multiples of 4 that GetHandleInformation accepts while open.
-DWORD openHandles()
-{
-    DWORD count = 0;
-    if (GetProcessHandleCount(GetCurrentProcess(), &count) && count) return count;
-    DWORD flags;
-    for (ULONG_PTR value = 4; value < 0x10000; value += 4)
-        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
-    return count;
-}
-
 bool deletedWithin(HBITMAP bitmap, DWORD milliseconds)
 {
     for (DWORD start = GetTickCount(); GetTickCount() - start < milliseconds; Sleep(5))
@@ -35,11 +26,7 @@ bool deletedWithin(HBITMAP bitmap, DWORD milliseconds)
 
 TEST(SplashWindowFailure, StartReturnsAtOnceAndEverythingIsReleased)
 {
-    WNDCLASSA settings = {};
-    settings.lpfnWndProc = refuseCreation;
-    settings.hInstance = GetModuleHandleA(nullptr);
-    settings.lpszClassName = "VODEVUDEZ";
-    ASSERT_TRUE(RegisterClassA(&settings));
+    ASSERT_TRUE(registerWindowClass(GetModuleHandleA(nullptr), "VODEVUDEZ", refuseCreation));
 
     DWORD handlesBefore = openHandles();
     for (int i = 0; i < 50; ++i) {

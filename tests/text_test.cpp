@@ -70,6 +70,11 @@ TEST(TextBuffer, AppendFromItselfSurvivesGrowth)
     text.append(text);
     text.append(text.c_str() + 2, 5);
     EXPECT_EQ(std::string(text.c_str()), "0123456012345623456");
+
+    WideTextBuffer wide;
+    wide.append(L"0123456", 7);
+    wide.append(wide.c_str(), wide.length());
+    EXPECT_EQ(std::wstring(wide.c_str()), L"01234560123456");
 }
 
 TEST(TextBuffer, ConcatenationInEitherOrder)

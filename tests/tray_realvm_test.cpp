@@ -10,27 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <future>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && line.back() == '\r') line.pop_back();
-        result.push_back(line);
-    }
-    return result;
-}
-
 bool waitForOutput(const std::string& path, const std::string& line, DWORD milliseconds)
 {
     for (DWORD waited = 0; waited < milliseconds; waited += 50, Sleep(50))
-        for (const std::string& printed : lines(readFile(path)))
+        for (const std::string& printed : readLines(path))
             if (printed == line) return true;
     return false;
 }
@@ -94,7 +82,7 @@ TEST(TrayRealVm, IconsAMenuAndCallbacksWorkFromJava)
 
     std::vector<std::string> expected = {"submenu kept true", "ready", "click plain 512", "click null 514",
                                          "click plain 517", "popup returned", "menu 7", "done"};
-    std::vector<std::string> printed = lines(readFile(options.outputPath));
+    std::vector<std::string> printed = readLines(options.outputPath);
     size_t next = 0;
     for (const std::string& line : printed)
         if (next < expected.size() && line == expected[next]) ++next;

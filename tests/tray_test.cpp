@@ -1,5 +1,6 @@
 // The tray natives as a VM calls them, in this process, against the stand-in runtime; what the
 // shell receives is recorded by a window of the shell tray's class.
+#include "code_page_text.h"
 #include "in_process_vm.h"
 #include "shell_tray_observer.h"
 #include "stub_jvm.h"
@@ -44,7 +45,6 @@ Session& session()
     return *instance;
 }
 
-std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 class TrayTest : public ::testing::Test {
 protected:
@@ -192,10 +192,10 @@ TEST_F(TrayTest, TextsAreCutAtTheShellsLimits)
     driver.change(tray, 0, changedTip.c_str(), info.c_str(), title.c_str(), 1);
     auto calls = sent(tray);
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].tip, wide(tip.substr(0, 63)));
-    EXPECT_EQ(calls[0].info, wide(info.substr(0, 255)));
-    EXPECT_EQ(calls[0].infoTitle, wide(title.substr(0, 63)));
-    EXPECT_EQ(calls[1].tip, wide(changedTip.substr(0, 63)));
+    EXPECT_EQ(calls[0].tip, widen(tip.substr(0, 63)));
+    EXPECT_EQ(calls[0].info, widen(info.substr(0, 255)));
+    EXPECT_EQ(calls[0].infoTitle, widen(title.substr(0, 63)));
+    EXPECT_EQ(calls[1].tip, widen(changedTip.substr(0, 63)));
     driver.hide(tray);
     driver.finalizeTray(tray);
     driver.release(tray);
@@ -223,7 +223,7 @@ TEST_F(TrayTest, AnIconWithoutBothBalloonTextsNeverShowsABalloon)
         auto calls = sent(tray);
         ASSERT_EQ(calls.size(), 2u);
         if (c.balloon) {
-            EXPECT_EQ(calls[0].info, wide(c.info));
+            EXPECT_EQ(calls[0].info, widen(c.info));
             EXPECT_EQ(calls[0].infoFlags, 2u);
             EXPECT_EQ(calls[1].info, L"changed");
         } else {

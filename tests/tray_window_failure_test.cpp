@@ -3,6 +3,7 @@
 
 #include "tray/tray.h"
 #include "tray/tray_thread.h"
+#include "win32/window_class.h"
 
 #include <windows.h>
 
@@ -13,11 +14,7 @@ namespace {
 TEST(TrayWindowFailure, StartTrayReturnsAtOnceAndThereIsNoTrayWindow)
 {
     // The class name taken already: the tray thread's registration fails.
-    WNDCLASSA taken = {};
-    taken.lpfnWndProc = DefWindowProcA;
-    taken.hInstance = GetModuleHandleA(nullptr);
-    taken.lpszClassName = "DEVEZAZODE";
-    ASSERT_TRUE(RegisterClassA(&taken));
+    ASSERT_TRUE(registerWindowClass(GetModuleHandleA(nullptr), "DEVEZAZODE", DefWindowProcA));
     DWORD start = GetTickCount();
     startTray();
     EXPECT_LT(GetTickCount() - start, 10000u);

@@ -1,6 +1,7 @@
 #include "splash/splash_window.h"
 
 #include "splash/splash_thread.h"
+#include "win32/window_class.h"
 
 namespace {
 
@@ -64,14 +65,8 @@ LRESULT CALLBACK splashWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 bool registerClassOnce(HINSTANCE instance)
 {
     WNDCLASSA existing;
-    if (GetClassInfoA(instance, splashClassName, &existing)) return true;
-    WNDCLASSA settings = {};
-    settings.lpfnWndProc = splashWindowProc;
-    settings.hInstance = instance;
-    settings.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    settings.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    settings.lpszClassName = splashClassName;
-    return RegisterClassA(&settings) != 0;
+    return GetClassInfoA(instance, splashClassName, &existing) ||
+           registerWindowClass(instance, splashClassName, splashWindowProc);
 }
 
 }  // namespace

@@ -2,29 +2,77 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+
+template <class Unit>
+bool BasicTextBuffer<Unit>::fail()
+{
+    std::free(data_);
+    data_ = nullptr;
+    length_ = capacity_ = 0;
+    failed_ = true;
+    return false;
+}
+
+template <class Unit>
+bool BasicTextBuffer<Unit>::reserve(int capacityNeeded)
+{
+    if (failed_) return false;
+    bool fresh = !data_;
+    if (!growStorage(data_, capacity_, capacityNeeded)) return fail();
+    if (fresh && data_) data_[0] = 0;
+    return true;
+}
+
+template <class Unit>
+bool BasicTextBuffer<Unit>::resize(int newLength)
+{
+    if (newLength <= 0) {
+        failed_ = false;
+        length_ = 0;
+        if (data_) data_[0] = 0;
+        return true;
+    }
+    if (newLength == 0x7FFFFFFF) return fail();
+    if (!reserve(newLength + 1)) return false;
+    length_ = newLength;
+    data_[length_] = 0;
+    return true;
+}
+
+template <class Unit>
+bool BasicTextBuffer<Unit>::append(const Unit* units, int count)
+{
+    if (failed_) return false;
+    if (count <= 0) return true;
+    if (count > 0x7FFFFFFE - length_) return fail();
+    int start = length_;
+    // The source may lie inside this buffer, which growth can move.
+    bool inside = data_ && units >= data_ && units < data_ + capacity_;
+    long offset = inside ? units - data_ : 0;
+    if (!reserve(start + count + 1)) return false;
+    if (inside) units = data_ + offset;
+    std::memmove(data_ + start, units, count * sizeof(Unit));
+    length_ = start + count;
+    data_[length_] = 0;
+    return true;
+}
+
+// Only what each text type uses.
+template bool BasicTextBuffer<char>::append(const char*, int);
+template bool BasicTextBuffer<char>::resize(int);
+template bool BasicTextBuffer<char>::reserve(int);
+template bool BasicTextBuffer<char>::fail();
+template bool BasicTextBuffer<wchar_t>::append(const wchar_t*, int);
+template bool BasicTextBuffer<wchar_t>::resize(int);
 
 TextBuffer::TextBuffer(const char* text) { append(text); }
 
 TextBuffer::TextBuffer(const char* bytes, int count) { append(bytes, count); }
 
-TextBuffer::TextBuffer(const TextBuffer& other) { append(other); }
+TextBuffer::TextBuffer(const TextBuffer& other) : BasicTextBuffer() { append(other); }
 
-TextBuffer& TextBuffer::operator=(const TextBuffer& other)
-{
-    if (this != &other) {
-        setLength(0);
-        append(other);
-    }
-    return *this;
-}
-
-TextBuffer::TextBuffer(TextBuffer&& other) noexcept
-    : data_(other.data_), length_(other.length_), capacity_(other.capacity_), failed_(other.failed_)
-{
-    other.data_ = nullptr;
-    other.length_ = other.capacity_ = 0;
-    other.failed_ = false;
-}
+TextBuffer::TextBuffer(TextBuffer&& other) noexcept : BasicTextBuffer() { *this = std::move(other); }
 
 TextBuffer& TextBuffer::operator=(TextBuffer&& other) noexcept
 {
@@ -41,61 +89,20 @@ TextBuffer& TextBuffer::operator=(TextBuffer&& other) noexcept
     return *this;
 }
 
-TextBuffer::~TextBuffer() { std::free(data_); }
+TextBuffer::~TextBuffer() = default;
 
-bool TextBuffer::fail()
+TextBuffer& TextBuffer::operator=(const TextBuffer& other)
 {
-    std::free(data_);
-    data_ = nullptr;
-    length_ = capacity_ = 0;
-    failed_ = true;
-    return false;
-}
-
-bool TextBuffer::reserve(int capacityNeeded)
-{
-    if (failed_) return false;
-    bool fresh = !data_;
-    if (!growStorage(data_, capacity_, capacityNeeded)) return fail();
-    if (fresh && data_) data_[0] = 0;
-    return true;
-}
-
-bool TextBuffer::setLength(int newLength)
-{
-    if (newLength <= 0) {
-        failed_ = false;
-        length_ = 0;
-        if (data_) data_[0] = 0;
-        return true;
+    if (this != &other) {
+        setLength(0);
+        append(other);
     }
-    if (newLength == 0x7FFFFFFF) return fail();
-    if (!reserve(newLength + 1)) return false;
-    length_ = newLength;
-    data_[length_] = 0;
-    return true;
+    return *this;
 }
 
 bool TextBuffer::append(const char* text)
 {
     return !text || append(text, static_cast<int>(std::strlen(text)));
-}
-
-bool TextBuffer::append(const char* bytes, int count)
-{
-    if (failed_) return false;
-    if (count <= 0) return true;
-    if (count > 0x7FFFFFFE - length_) return fail();
-    int start = length_;
-    // The source may lie inside this buffer, which growth can move.
-    bool inside = data_ && bytes >= data_ && bytes < data_ + capacity_;
-    long offset = inside ? bytes - data_ : 0;
-    if (!reserve(start + count + 1)) return false;
-    if (inside) bytes = data_ + offset;
-    std::memmove(data_ + start, bytes, count);
-    length_ = start + count;
-    data_[length_] = 0;
-    return true;
 }
 
 bool TextBuffer::append(const TextBuffer& other)
@@ -164,50 +171,4 @@ TextBuffer operator+(const TextBuffer& a, const TextBuffer& b)
     return result;
 }
 
-WideTextBuffer::~WideTextBuffer() { std::free(data_); }
-
-bool WideTextBuffer::fail()
-{
-    std::free(data_);
-    data_ = nullptr;
-    length_ = capacity_ = 0;
-    failed_ = true;
-    return false;
-}
-
-bool WideTextBuffer::reserve(int capacityNeeded)
-{
-    if (failed_) return false;
-    bool fresh = !data_;
-    if (!growStorage(data_, capacity_, capacityNeeded)) return fail();
-    if (fresh && data_) data_[0] = 0;
-    return true;
-}
-
-bool WideTextBuffer::setLength(int newLength)
-{
-    if (newLength <= 0) {
-        failed_ = false;
-        length_ = 0;
-        if (data_) data_[0] = 0;
-        return true;
-    }
-    if (newLength == 0x7FFFFFFF) return fail();
-    if (!reserve(newLength + 1)) return false;
-    length_ = newLength;
-    data_[length_] = 0;
-    return true;
-}
-
-bool WideTextBuffer::append(const wchar_t* units, int count)
-{
-    if (failed_) return false;
-    if (count <= 0) return true;
-    if (count > 0x7FFFFFFE - length_) return fail();
-    int start = length_;
-    if (!reserve(start + count + 1)) return false;
-    std::memmove(data_ + start, units, count * sizeof(wchar_t));
-    length_ = start + count;
-    data_[length_] = 0;
-    return true;
-}
+WideTextBuffer::~WideTextBuffer() = default;

@@ -17,10 +17,10 @@ void startTray() { publishTrayThread(createTrayThread(onTrayMouseMessage, onTray
 
 void shutdownTray()
 {
-    IconOperationLock operation;
+    ProcessLock::Held operation(iconOperationLock);
     TrayIconTable icons;
     {
-        TrayStateLock held;
+        ProcessLock::Held held(trayStateLock);
         if (shutdownStarted) return;
         shutdownStarted = true;
         icons = trayIconTable;

@@ -32,7 +32,7 @@ struct Dispatch {
 // Starts a callback: false when it must reach nothing.
 bool beginDispatch(Dispatch& dispatch, bool withTray, unsigned iconId)
 {
-    TrayStateLock held;
+    ProcessLock::Held held(trayStateLock);
     if (vmGone || !trayJavaVm || !trayCallback) return false;
     ++dispatchesInFlight;
     dispatch.vm = trayJavaVm;
@@ -53,7 +53,7 @@ void deleteRetiredReferences(JNIEnv* env)
     jobject* references = nullptr;
     int count = 0;
     {
-        TrayStateLock held;
+        ProcessLock::Held held(trayStateLock);
         if (dispatchesInFlight != 1 || vmGone) return;
         references = retiredReferences;
         count = retiredCount;
@@ -66,7 +66,7 @@ void deleteRetiredReferences(JNIEnv* env)
 
 void endDispatch()
 {
-    TrayStateLock held;
+    ProcessLock::Held held(trayStateLock);
     --dispatchesInFlight;
 }
 
@@ -98,12 +98,12 @@ void dispatch(const Dispatch& target, const char* name, const char* signature, b
 void captureTrayJavaVm(JNIEnv* env)
 {
     {
-        TrayStateLock held;
+        ProcessLock::Held held(trayStateLock);
         if (trayJavaVm) return;
     }
     JavaVM* vm = nullptr;
     if (env->GetJavaVM(&vm) != JNI_OK) return;
-    TrayStateLock held;
+    ProcessLock::Held held(trayStateLock);
     if (!trayJavaVm) trayJavaVm = vm;
 }
 
@@ -137,7 +137,7 @@ void trayVmDestroyed()
 {
     for (;;) {
         {
-            TrayStateLock held;
+            ProcessLock::Held held(trayStateLock);
             vmGone = true;
             if (dispatchesInFlight == 0) return;
         }
@@ -150,7 +150,7 @@ extern "C" void JNICALL Java_com_kestovan_nuv_SystemTray_setSystemTrayCallback(J
     jobject replacement = callback ? env->NewGlobalRef(callback) : nullptr;
     jobject released;
     {
-        TrayStateLock held;
+        ProcessLock::Held held(trayStateLock);
         released = retireGlobalReference(trayCallback);
         trayCallback = replacement;
     }

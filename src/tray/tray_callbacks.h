@@ -1,13 +1,13 @@
 #pragma once
 #include <jni.h>
 
-// The VM and the application's callback for the tray thread. Guarded by TrayStateLock.
+// The VM and the application's callback for the tray thread. Guarded by trayStateLock.
 extern JavaVM* trayJavaVm;
 extern jobject trayCallback;
 
 // Captures the VM of the calling environment on the first call.
 void captureTrayJavaVm(JNIEnv* env);
-// Takes a global reference that is no longer wanted (TrayStateLock held): returns it when it
+// Takes a global reference that is no longer wanted (trayStateLock held): returns it when it
 // may be deleted now, or keeps it for the tray thread while a callback may still use it.
 jobject retireGlobalReference(jobject reference);
 

@@ -29,7 +29,7 @@ struct TrayIconEntry {
     jobject javaRef;  // global reference while the icon is shown
 };
 
-// Every live record in creation order. Guarded by TrayStateLock.
+// Every live record in creation order. Guarded by trayStateLock.
 struct TrayIconTable {
     TrayIconEntry* entries;
     int count;
@@ -47,7 +47,7 @@ int findTrayIconEntryById(unsigned iconId);
 bool appendTrayIconEntry(TrayIcon* icon);
 void removeTrayIconEntry(int index);
 
-// The shell operations on a record; callers hold IconOperationLock.
+// The shell operations on a record; callers hold iconOperationLock.
 void addTrayIcon(TrayIcon& icon);
 void deleteTrayIcon(TrayIcon& icon);
 void destroyTrayIcon(TrayIcon& icon);

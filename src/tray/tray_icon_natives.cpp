@@ -67,8 +67,8 @@ void JNICALL Java_com_kestovan_nuv_SystemTray_init(JNIEnv* env, jobject self, ji
     data.dwInfoFlags = static_cast<DWORD>(infoType);
     bool listed;
     {
-        IconOperationLock operation;
-        TrayStateLock held;
+        ProcessLock::Held operation(iconOperationLock);
+        ProcessLock::Held held(trayStateLock);
         data.uID = nextTrayIconId++;
         listed = appendTrayIconEntry(record);
     }
@@ -87,15 +87,15 @@ void JNICALL Java_com_kestovan_nuv_SystemTray_Show(JNIEnv* env, jobject self)
     if (!record) return;
     jobject pin = env->NewGlobalRef(self);
     {
-        IconOperationLock operation;
+        ProcessLock::Held operation(iconOperationLock);
         int index;
         {
-            TrayStateLock held;
+            ProcessLock::Held held(trayStateLock);
             index = findTrayIconEntry(record);
         }
         if (index >= 0 && !record->shown) {
             addTrayIcon(*record);
-            TrayStateLock held;
+            ProcessLock::Held held(trayStateLock);
             trayIconTable.entries[findTrayIconEntry(record)].javaRef = pin;
             pin = nullptr;
         }
@@ -109,13 +109,13 @@ void JNICALL Java_com_kestovan_nuv_SystemTray_Hide(JNIEnv* env, jobject self)
     if (!record) return;
     jobject unpinned = nullptr;
     {
-        IconOperationLock operation;
+        ProcessLock::Held operation(iconOperationLock);
         {
-            TrayStateLock held;
+            ProcessLock::Held held(trayStateLock);
             if (!isLive(record) || !record->shown) return;
         }
         deleteTrayIcon(*record);
-        TrayStateLock held;
+        ProcessLock::Held held(trayStateLock);
         TrayIconEntry& entry = trayIconTable.entries[findTrayIconEntry(record)];
         unpinned = retireGlobalReference(entry.javaRef);
         entry.javaRef = nullptr;
@@ -129,9 +129,9 @@ void JNICALL Java_com_kestovan_nuv_SystemTray_Change(JNIEnv* env, jobject self, 
     TrayIcon* record = readRecord(env, self);
     if (!record) return;
     IconTexts texts(env, tip, info, title);
-    IconOperationLock operation;
+    ProcessLock::Held operation(iconOperationLock);
     {
-        TrayStateLock held;
+        ProcessLock::Held held(trayStateLock);
         if (!isLive(record) || !record->shown) return;
     }
     NOTIFYICONDATAA& data = record->data;
@@ -150,14 +150,14 @@ void JNICALL Java_com_kestovan_nuv_SystemTray_finalize(JNIEnv* env, jobject self
     if (!record) return;
     jobject unpinned = nullptr;
     {
-        IconOperationLock operation;
+        ProcessLock::Held operation(iconOperationLock);
         {
-            TrayStateLock held;
+            ProcessLock::Held held(trayStateLock);
             if (!isLive(record)) return;
         }
         deleteTrayIcon(*record);
         {
-            TrayStateLock held;
+            ProcessLock::Held held(trayStateLock);
             int index = findTrayIconEntry(record);
             // Only an explicit call can find the icon still pinned.
             unpinned = retireGlobalReference(trayIconTable.entries[index].javaRef);

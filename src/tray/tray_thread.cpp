@@ -1,6 +1,7 @@
 #include "tray/tray_thread.h"
 
 #include "tray/tray_lock.h"
+#include "win32/window_class.h"
 
 #include <process.h>
 
@@ -17,7 +18,7 @@ TrayThread* trayDispatchTarget = nullptr;
 // natives only read it; never closed, since any later tray call may wait on it.
 HANDLE trayReadyEvent = nullptr;
 volatile bool trayReadyAwaited = false;
-// Guarded by TrayStateLock: the natives read the window through it from any thread.
+// Guarded by trayStateLock: the natives read the window through it from any thread.
 TrayThread* trayThread = nullptr;
 bool trayThreadEnded = false;
 
@@ -66,7 +67,7 @@ unsigned __stdcall trayThreadProcedure(void* argument)
         }
     }
     {
-        TrayStateLock held;
+        ProcessLock::Held held(trayStateLock);
         trayThreadEnded = true;
         if (trayThread == self) trayThread = nullptr;
     }
@@ -79,13 +80,7 @@ unsigned __stdcall trayThreadProcedure(void* argument)
 bool createWindow(TrayWindow& window)
 {
     HINSTANCE module = GetModuleHandleA(nullptr);
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = trayWindowProc;
-    windowClass.hInstance = module;
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    windowClass.lpszClassName = trayClassName;
-    if (!RegisterClassA(&windowClass)) return false;
+    if (!registerWindowClass(module, trayClassName, trayWindowProc)) return false;
     window.handle = CreateWindowExA(0, trayClassName, trayClassName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, 100, 0,
                                     nullptr, nullptr, module, nullptr);
     if (!window.handle) return false;
@@ -134,7 +129,7 @@ TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandle
 
 void publishTrayThread(TrayThread* thread)
 {
-    TrayStateLock held;
+    ProcessLock::Held held(trayStateLock);
     if (!trayThreadEnded) trayThread = thread;
 }
 
@@ -144,6 +139,6 @@ HWND trayWindow()
         WaitForSingleObject(trayReadyEvent, readyWaitMilliseconds);
         trayReadyAwaited = true;
     }
-    TrayStateLock held;
+    ProcessLock::Held held(trayStateLock);
     return trayThread && trayThread->window ? trayThread->window->handle : nullptr;
 }

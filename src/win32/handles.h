@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <type_traits>
+
 // One small owner per kind of Win32 resource, so every path releases it.
 
 class FileHandle {
@@ -132,14 +134,15 @@ private:
 // may still take it while static objects are destroyed at exit.
 class ProcessLock {
 public:
-    ProcessLock() { InitializeCriticalSection(&section_); }
+    ProcessLock();
     ProcessLock(const ProcessLock&) = delete;
     ProcessLock& operator=(const ProcessLock&) = delete;
 
     class Held {
     public:
-        explicit Held(ProcessLock& lock) : lock_(lock) { EnterCriticalSection(&lock_.section_); }
-        ~Held() { LeaveCriticalSection(&lock_.section_); }
+        // Out of line: taken in many places.
+        explicit Held(ProcessLock& lock);
+        ~Held();
         Held(const Held&) = delete;
         Held& operator=(const Held&) = delete;
 
@@ -150,3 +153,4 @@ public:
 private:
     CRITICAL_SECTION section_;
 };
+static_assert(std::is_trivially_destructible<ProcessLock>::value, "no exit handler may delete a ProcessLock");

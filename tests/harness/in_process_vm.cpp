@@ -2,16 +2,6 @@
 
 #include "stub_jvm.h"
 
-namespace {
-
-template <typename Function>
-Function exported(HMODULE module, const char* name)
-{
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
-}  // namespace
-
 InProcessVm::InProcessVm(const std::string& logPath)
 {
     clearStubJvmScenario();

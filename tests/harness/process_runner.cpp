@@ -1,5 +1,6 @@
 #include "process_runner.h"
 
+#include "code_page_text.h"
 #include "win32/handles.h"
 
 #include <gtest/gtest.h>
@@ -9,24 +10,6 @@
 namespace {
 
 const DWORD pollMilliseconds = 20;
-
-std::wstring widen(const std::string& text)
-{
-    if (text.empty()) return std::wstring();
-    int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(length, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
-    return wide;
-}
-
-std::string narrow(const std::wstring& text)
-{
-    if (text.empty()) return std::string();
-    int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(length, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &bytes[0], length, nullptr, nullptr);
-    return bytes;
-}
 
 // The name part of "NAME=value"; entries like "=C:=C:\" keep their leading "=".
 std::wstring nameOf(const std::wstring& entry)

@@ -26,20 +26,6 @@ BOOL CALLBACK visitWindow(HWND window, LPARAM parameter)
     return TRUE;
 }
 
-std::string unixPath(const std::string& windowsPath)
-{
-    using ToUnix = char*(CDECL*)(LPCWSTR);
-    auto toUnix = reinterpret_cast<ToUnix>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (!toUnix) return std::string();
-    std::wstring wide(windowsPath.begin(), windowsPath.end());
-    char* converted = toUnix(wide.c_str());
-    if (!converted) return std::string();
-    std::string path = converted;
-    HeapFree(GetProcessHeap(), 0, converted);
-    return path;
-}
-
 // Binary PPM: "P6", width, height, maximum 255, then the pixels.
 Screenshot readPpm(const std::string& bytes)
 {

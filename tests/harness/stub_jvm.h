@@ -172,6 +172,13 @@ typedef int (*StubJvmPinnedStringCount)();
 typedef void* (*StubJvmFindNative)(HMODULE module, const char* shortName, const char* longName, int argumentBytes);
 }
 
+// The function `module` exports under `name`, as a `Function`; null when there is none.
+template <typename Function>
+Function exported(HMODULE module, const char* name)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
 // The built variants, in the test programs' folder.
 std::string stubJvmPath();            // stubjvm\jvm.dll
 std::string stubJvmNoExportPath();    // stubjvm-noexport\jvm.dll, without JNI_CreateJavaVM

@@ -1,5 +1,7 @@
 #include "test_files.h"
 
+#include "code_page_text.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -47,11 +49,7 @@ std::string binFolder()
 std::string scratchFolder(const std::string& name)
 {
     std::string folder = binFolder() + "scratch\\" + name + "\\";
-    int length = MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, nullptr, 0);
-    std::wstring wideFolder(length, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, &wideFolder[0], length);
-    wideFolder.resize(length - 1);
-    removeTree(wideFolder);
+    removeTree(widen(folder));
     makeFolders(folder);
     return folder;
 }
@@ -77,6 +75,17 @@ std::string readFile(const std::string& path)
     return contents.str();
 }
 
+std::vector<std::string> readLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(readFile(path));
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 void copyFileTo(const std::string& from, const std::string& to)
 {
     ASSERT_TRUE(CopyFileA(from.c_str(), to.c_str(), FALSE)) << from << " -> " << to;
@@ -93,4 +102,18 @@ void writeSparseFile(const std::string& path, const std::string& head, long long
     end.QuadPart = size;
     EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file)) << path;
     CloseHandle(file);
+}
+
+std::string unixPath(const std::string& windowsPath)
+{
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix) return std::string();
+    std::wstring wide(windowsPath.begin(), windowsPath.end());
+    char* converted = toUnix(wide.c_str());
+    if (!converted) return std::string();
+    std::string path = converted;
+    HeapFree(GetProcessHeap(), 0, converted);
+    return path;
 }

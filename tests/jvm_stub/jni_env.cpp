@@ -117,9 +117,11 @@ jclass JNICALL findClass(JNIEnv* env, const char* name)
     return static_cast<jclass>(call.newLocal(&found->mirror));
 }
 
-jmethodID JNICALL getStaticMethodId(JNIEnv* env, jclass clazz, const char* name, const char* signature)
+// GetStaticMethodID and GetMethodID: `function` names the one called.
+jmethodID lookUpMethod(JNIEnv* env, const char* function, jclass clazz, const char* name, const char* signature,
+                       bool isStatic)
 {
-    JniCall call(env, "GetStaticMethodID");
+    JniCall call(env, function);
     if (!call.thread()) return nullptr;
     Class* type = call.requiredClass(clazz);
     if (!type) return nullptr;
@@ -130,33 +132,22 @@ jmethodID JNICALL getStaticMethodId(JNIEnv* env, jclass clazz, const char* name,
     const char* outcome = "init-failed";
     Method* method = nullptr;
     if (initializeClass(*call.thread(), *type)) {
-        method = vm().heap.findMethod(type, name, signature, true);
+        method = vm().heap.findMethod(type, name, signature, isStatic);
         outcome = method ? "found" : "missing";
         if (!method) throwNew(*call.thread(), "java/lang/NoSuchMethodError", name);
     }
-    logLine(std::string("GetStaticMethodID ") + outcome + " " + type->name + " " + name + " " + signature);
+    logLine(std::string(function) + " " + outcome + " " + type->name + " " + name + " " + signature);
     return reinterpret_cast<jmethodID>(method);
+}
+
+jmethodID JNICALL getStaticMethodId(JNIEnv* env, jclass clazz, const char* name, const char* signature)
+{
+    return lookUpMethod(env, "GetStaticMethodID", clazz, name, signature, true);
 }
 
 jmethodID JNICALL getMethodId(JNIEnv* env, jclass clazz, const char* name, const char* signature)
 {
-    JniCall call(env, "GetMethodID");
-    if (!call.thread()) return nullptr;
-    Class* type = call.requiredClass(clazz);
-    if (!type) return nullptr;
-    if (!name || !signature) {
-        call.violation("null name or signature");
-        return nullptr;
-    }
-    const char* outcome = "init-failed";
-    Method* method = nullptr;
-    if (initializeClass(*call.thread(), *type)) {
-        method = vm().heap.findMethod(type, name, signature, false);
-        outcome = method ? "found" : "missing";
-        if (!method) throwNew(*call.thread(), "java/lang/NoSuchMethodError", name);
-    }
-    logLine(std::string("GetMethodID ") + outcome + " " + type->name + " " + name + " " + signature);
-    return reinterpret_cast<jmethodID>(method);
+    return lookUpMethod(env, "GetMethodID", clazz, name, signature, false);
 }
 
 // The stand-in's constructors do nothing beyond making the object.
