@@ -201,11 +201,13 @@ TEST_F(SplashTest, ClosesAsArrangedAfterMainReturns)
         long earliest, latest;  // from the tick to the splash's close
     };
     const Case cases[] = {
-        // Generous bounds for loaded machines; the first time-out of 5000 ms must not apply.
-        {"launcher's close after main", "sleep 200;tick", 400, 4000},
-        {"autoClose(5000), then autoClose(200)", "splash.autoClose 5000;splash.autoClose 200;tick;sleep 4500", 0, 4200},
-        {"autoClose(0)", "splash.autoClose 0;tick;sleep 3500", 0, 3300},
-        {"close()", "sleep 300;splash.close;tick;sleep 3500", 0, 3300},
+        // Generous bounds for loaded machines; the first time-out of 5000 ms must not apply. Each
+        // script first leaves the splash up for a second, so that the watcher surely sees it.
+        {"launcher's close after main", "sleep 1000;tick", 400, 4000},
+        {"autoClose(5000), then autoClose(200)",
+         "sleep 1000;splash.autoClose 5000;splash.autoClose 200;tick;sleep 4500", 0, 4200},
+        {"autoClose(0)", "sleep 1000;splash.autoClose 0;tick;sleep 3500", 0, 3300},
+        {"close()", "sleep 1000;splash.close;tick;sleep 3500", 0, 3300},
     };
     for (const Case& c : cases) {
         // Only the launcher's own close comes after main: the process must outlive it.
@@ -244,7 +246,8 @@ TEST_F(SplashTest, AutoCloseMinusOneKeepsItAfterMainUntilAKey)
 
 TEST_F(SplashTest, GetSplashScreenGivesNewObjectsWhileItShowsAndNullAfter)
 {
-    SplashRun result = run("splash.get;splash.get;splash.close;sleep 3000;splash.get;splash.autoClose 10;splash.close");
+    SplashRun result =
+        run("sleep 1000;splash.get;splash.get;splash.close;sleep 3000;splash.get;splash.autoClose 10;splash.close");
     std::vector<std::string> gets = logLinesStartingWith(result.log, "splash.get ");
     ASSERT_EQ(gets.size(), 3u);
     EXPECT_EQ(gets[0].rfind("splash.get object=", 0), 0u) << gets[0];
