@@ -1,6 +1,8 @@
 // Times how soon a launcher shows its splash: from CreateProcess to the splash
 // window being visible, and to the first launch step's outcome (a missing
 // runtime's error box) with and without a splash bitmap.
+#include "bench_support.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -11,43 +13,6 @@
 namespace {
 
 const int runs = 20;
-
-double now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-std::string folderOfThisProgram()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string text = path;
-    return text.substr(0, text.rfind('\\') + 1);
-}
-
-std::string readFile(const std::string& path)
-{
-    std::string bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    DWORD size = GetFileSize(file, nullptr), read = 0;
-    bytes.resize(size);
-    ReadFile(file, &bytes[0], size, &read, nullptr);
-    CloseHandle(file);
-    return bytes;
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-}
 
 // An empty ZIP archive: only its end record, whose comment is the configuration.
 std::string emptyArchive(const std::string& comment)
@@ -98,13 +63,13 @@ Timing launch(const std::string& app)
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};
     std::string commandLine = "\"" + app + "\"";
-    double start = now();
+    long long start = counterNow();
     if (!CreateProcessA(app.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
         return timing;
-    while (WaitForSingleObject(started.hProcess, 0) == WAIT_TIMEOUT && now() - start < 20) {
-        if (timing.splash < 0 && visibleWindow(started.dwProcessId, "VODEVUDEZ")) timing.splash = (now() - start) * 1000;
+    while (WaitForSingleObject(started.hProcess, 0) == WAIT_TIMEOUT && counterMilliseconds(counterNow() - start) < 20000) {
+        if (timing.splash < 0 && visibleWindow(started.dwProcessId, "VODEVUDEZ")) timing.splash = counterMilliseconds(counterNow() - start);
         if (HWND box = visibleWindow(started.dwProcessId, "#32770")) {
-            if (timing.box < 0) timing.box = (now() - start) * 1000;
+            if (timing.box < 0) timing.box = counterMilliseconds(counterNow() - start);
             PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         }
         Sleep(0);
@@ -115,7 +80,8 @@ Timing launch(const std::string& app)
     return timing;
 }
 
-double median(std::vector<double> values)
+// The median of the runs that saw the window; -1 when none did.
+double medianOfSeen(std::vector<double> values)
 {
     values.erase(std::remove(values.begin(), values.end(), -1.0), values.end());
     if (values.empty()) return -1;
@@ -127,13 +93,13 @@ double median(std::vector<double> values)
 
 int main()
 {
-    std::string folder = folderOfThisProgram();
+    std::string folder = ownFolder();
     const std::string comment = "jvmdll missing\\jvm.dll\r\njre_order c\r\nmainclass app.Main\r\n";
     struct Variant { const char* launcher; const char* name; };
     const Variant variants[] = {{"nuv-splash.exe", "with splash"}, {"nuv.exe", "without splash"}};
     for (const Variant& variant : variants) {
         std::string app = folder + "splash-bench-app.exe";
-        writeFile(app, readFile(folder + variant.launcher) + emptyArchive(comment));
+        writeFileBytes(app, readFileBytes(folder + variant.launcher) + emptyArchive(comment));
         std::vector<double> splash, box;
         launch(app);  // the first start also loads what Wine caches
         for (int i = 0; i < runs; ++i) {
@@ -143,9 +109,9 @@ int main()
         }
         DeleteFileA(app.c_str());
         char shown[32] = "none";
-        if (median(splash) >= 0) std::snprintf(shown, sizeof shown, "%.1f ms", median(splash));
+        if (medianOfSeen(splash) >= 0) std::snprintf(shown, sizeof shown, "%.1f ms", medianOfSeen(splash));
         std::printf("%-15s start -> splash visible: %-9s start -> runtime-missing box: %.1f ms  (median of %d)\n",
-                    variant.name, shown, median(box), runs);
+                    variant.name, shown, medianOfSeen(box), runs);
     }
     return 0;
 }
