@@ -42,14 +42,15 @@ Screenshot readPpm(const std::string& bytes)
     return shot;
 }
 
-}  // namespace
-
+// The visible top-level window of class "VODEVUDEZ" of a process, or null.
 HWND findSplashWindow(DWORD processId)
 {
     Search search{processId, nullptr};
     EnumWindows(visitWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
+
+}  // namespace
 
 void SplashWatcher::poll(DWORD processId)
 {

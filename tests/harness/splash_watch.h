@@ -27,9 +27,6 @@ private:
     SplashSighting sighting_;
 };
 
-// The visible top-level window of class "VODEVUDEZ" of a process, or null.
-HWND findSplashWindow(DWORD processId);
-
 // A screenshot of the whole X display, taken by ImageMagick's import (a Unix
 // program, which Wine starts like any other) into `folder`.
 struct Screenshot {
