@@ -114,7 +114,7 @@ protected:
         // The locale runs of this program may run at once.
         root = scratchFolder(std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
                              std::to_string(GetACP()));
-        options.removeEnvironment = {"STUBJVM_*", "JAVA_HOME", "JRE_HOME", "CLASSPATH", "CLASS_PATH"};
+        options.removeEnvironment = machineLaunchVariables;
         options.setEnvironment = {{"STUBJVM_LOG", root + "stub.log"}, {"STUBJVM_CLASSES", "app.Main:main"}};
     }
 

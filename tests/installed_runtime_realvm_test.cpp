@@ -23,7 +23,7 @@ protected:
         folder = scratchFolder(testing::UnitTest::GetInstance()->current_test_info()->name());
         app = folder + "app.exe";
         writeLauncherFileWithJar(app, "mainclass demo.Hello\r\n", javaTestApp("demo"));
-        options.removeEnvironment = {"STUBJVM_*", "JAVA_HOME", "JRE_HOME", "CLASSPATH", "CLASS_PATH"};
+        options.removeEnvironment = machineLaunchVariables;
         options.outputPath = folder + "output.txt";
         options.commandTail = "installed";
     }

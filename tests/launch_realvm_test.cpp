@@ -41,7 +41,7 @@ protected:
         NUV_REQUIRE_REAL_VM();
         folder = scratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         app = folder + "app.exe";
-        options.removeEnvironment = {"STUBJVM_*", "JAVA_HOME", "JRE_HOME", "CLASSPATH", "CLASS_PATH"};
+        options.removeEnvironment = machineLaunchVariables;
         options.outputPath = folder + "output.txt";
         options.workingDirectory = folder;
     }

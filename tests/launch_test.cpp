@@ -44,7 +44,7 @@ protected:
         makeFolders(folder + "runtime\\bin\\client\\");
         copyFileTo(stubJvmPath(), folder + "runtime\\bin\\client\\jvm.dll");
         app = folder + "app.exe";
-        options.removeEnvironment = {"STUBJVM_*", "JAVA_HOME", "JRE_HOME", "CLASSPATH", "CLASS_PATH"};
+        options.removeEnvironment = machineLaunchVariables;
         scenario("STUBJVM_LOG", folder + "stub.log");
         scenario("STUBJVM_CLASSES", "app.Main:main");
     }

@@ -40,7 +40,7 @@ protected:
         folder = scratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         makeFolders(folder + "runtime\\bin\\client\\");
         copyFileTo(stubJvmPath(), folder + "runtime\\bin\\client\\jvm.dll");
-        options.removeEnvironment = {"STUBJVM_*", "JAVA_HOME", "JRE_HOME", "CLASSPATH", "CLASS_PATH"};
+        options.removeEnvironment = machineLaunchVariables;
         classes = "app.Main:main;com.kestovan.nuv.SplashScreen";
     }
 

@@ -36,7 +36,7 @@ TEST(TrayLaunch, IconsMenusAndCallbacksWorkInTheLauncherAndShutdownRemovesTheIco
                       {"app/Main.class", "com/kestovan/nuv/SystemTray.class", "com/kestovan/nuv/SystemTrayMenu.class",
                        "com/kestovan/nuv/SystemTrayCallback.class"});
     ProcessOptions options;
-    options.removeEnvironment = {"STUBJVM_*", "JAVA_HOME", "JRE_HOME", "CLASSPATH", "CLASS_PATH"};
+    options.removeEnvironment = machineLaunchVariables;
     options.setEnvironment = {
         {"STUBJVM_LOG", log},
         {"STUBJVM_CLASSES", std::string("app.Main:main;") + supportClasses},

@@ -23,7 +23,7 @@ TEST(TrayPacked, AnIconPackedUnderAnIdIsTheOneTheApplicationShowsByThatId)
     copyFileTo(binFolder() + "packed\\tray.exe", folder + "app.exe");
     std::string log = folder + "stub.log";
     ProcessOptions options;
-    options.removeEnvironment = {"STUBJVM_*", "JAVA_HOME", "JRE_HOME", "CLASSPATH", "CLASS_PATH"};
+    options.removeEnvironment = machineLaunchVariables;
     // The support classes come from the program's archive, where nuvpack put them.
     options.setEnvironment = {
         {"STUBJVM_LOG", log},

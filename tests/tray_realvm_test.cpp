@@ -32,7 +32,7 @@ TEST(TrayRealVm, IconsAMenuAndCallbacksWorkFromJava)
     writeLauncherFileWithJar(folder + "app.exe", "jvmdll " + realJvmPath() + "\r\nmainclass tray.Main\r\n",
                              javaTestApp("trayapp"));
     ProcessOptions options;
-    options.removeEnvironment = {"STUBJVM_*", "JAVA_HOME", "JRE_HOME", "CLASSPATH", "CLASS_PATH"};
+    options.removeEnvironment = machineLaunchVariables;
     options.outputPath = folder + "output.txt";
     options.workingDirectory = folder;
     options.timeoutMilliseconds = 60000;

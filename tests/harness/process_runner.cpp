@@ -60,6 +60,9 @@ std::wstring environmentBlock(const ProcessOptions& options)
 
 }  // namespace
 
+const std::vector<std::string> machineLaunchVariables = {"STUBJVM_*", "JAVA_HOME", "JRE_HOME", "CLASSPATH",
+                                                           "CLASS_PATH"};
+
 ProcessResult runProcess(const std::string& program, const ProcessOptions& options)
 {
     return runProcess(widen(program), options);

@@ -43,6 +43,10 @@ struct ProcessOptions {
     std::function<void(DWORD processId)> onPoll;
 };
 
+// The variables a launcher child must not take from the machine the tests run on: the
+// stand-in's scenario, the runtime homes and the class path.
+extern const std::vector<std::string> machineLaunchVariables;
+
 struct ProcessResult {
     // False when the program did not start or ran past the timeout; both are
     // recorded as a test failure by runProcess itself.
