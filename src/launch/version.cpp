@@ -1,11 +1,12 @@
 #include "launch/version.h"
 
+#include "text/ascii.h"
+
 #include <climits>
 
 namespace {
 
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A decimal number with an optional sign, saturating instead of overflowing.
 bool readNumber(const char*& text, int& number)
@@ -13,9 +14,9 @@ bool readNumber(const char*& text, int& number)
     const char* p = text;
     bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
-    if (!isDigit(*p)) return false;
+    if (!isAsciiDigit(*p)) return false;
     long long value = 0;
-    for (; isDigit(*p); ++p)
+    for (; isAsciiDigit(*p); ++p)
         if (value <= INT_MAX) value = value * 10 + (*p - '0');
     if (value > INT_MAX) value = INT_MAX;
     number = static_cast<int>(negative ? -value : value);

@@ -2,6 +2,7 @@
 
 #include "config/app_paths.h"
 #include "runtime/registry_runtime.h"
+#include "text/ascii.h"
 #include "win32/handles.h"
 
 #include <cstring>
@@ -18,15 +19,13 @@ const char* const vendorKeys[] = {
 // Under the installation folder, in the order the runtime homes are probed.
 const char* const libraries[] = {"bin\\client\\jvm.dll", "bin\\server\\jvm.dll"};
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The next number of a version name, without leading zeros: [start, start + length).
 const char* nextNumber(const char*& text, int& length)
 {
-    while (*text && !isDigit(*text)) ++text;
+    while (*text && !isAsciiDigit(*text)) ++text;
     while (*text == '0') ++text;
     const char* start = text;
-    while (isDigit(*text)) ++text;
+    while (isAsciiDigit(*text)) ++text;
     length = static_cast<int>(text - start);
     return start;
 }

@@ -2,6 +2,8 @@
 
 // Configuration keys, variable names and file extensions ignore the case of
 // ASCII letters only, whatever the code page.
+inline bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 inline char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // True when the first `length` bytes of both texts match ignoring ASCII case;

@@ -5,9 +5,6 @@
 
 #include <process.h>
 
-#include <cstdlib>
-#include <new>
-
 namespace {
 
 const char trayClassName[] = "DEVEZAZODE";
@@ -43,19 +40,6 @@ LRESULT CALLBACK trayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-// Plain allocation: operator new would pull the C++ exception runtime into the launcher.
-TrayThread* allocateTrayThread()
-{
-    void* storage = std::calloc(1, sizeof(TrayThread));
-    return storage ? new (storage) TrayThread : nullptr;
-}
-
-void freeTrayThread(TrayThread* thread)
-{
-    thread->~TrayThread();
-    std::free(thread);
-}
-
 unsigned __stdcall trayThreadProcedure(void* argument)
 {
     auto* self = static_cast<TrayThread*>(argument);
@@ -71,9 +55,9 @@ unsigned __stdcall trayThreadProcedure(void* argument)
         trayThreadEnded = true;
         if (trayThread == self) trayThread = nullptr;
     }
-    std::free(self->window);
+    delete self->window;
     CloseHandle(self->readyEvent);
-    freeTrayThread(self);
+    delete self;
     return 0;
 }
 
@@ -93,7 +77,7 @@ bool createWindow(TrayWindow& window)
 
 int TrayThread::run()
 {
-    window = static_cast<TrayWindow*>(std::calloc(1, sizeof(TrayWindow)));
+    window = new TrayWindow;
     bool created = window && createWindow(*window);
     SetEvent(readyEvent);
     return created ? 1 : 0;
@@ -101,7 +85,7 @@ int TrayThread::run()
 
 TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandler menuHandler)
 {
-    TrayThread* thread = allocateTrayThread();
+    auto* thread = new TrayThread;
     if (!thread) return nullptr;
     SECURITY_ATTRIBUTES attributes = {sizeof attributes, nullptr, FALSE};
     thread->readyEvent = CreateEventA(&attributes, TRUE, FALSE, nullptr);
@@ -117,7 +101,7 @@ TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandle
         trayDispatchTarget = nullptr;
         CloseHandle(readyEvent);
         CloseHandle(thread->readyEvent);
-        freeTrayThread(thread);
+        delete thread;
         return nullptr;
     }
     CloseHandle(reinterpret_cast<HANDLE>(handle));

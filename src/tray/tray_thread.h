@@ -1,4 +1,6 @@
 #pragma once
+#include "win32/heap_object.h"
+
 #include <windows.h>
 
 const UINT trayNotifyMessage = WM_USER + 100;
@@ -8,12 +10,12 @@ const unsigned menuCommandLast = 51000;
 using MenuCommandHandler = void (*)(unsigned commandId);
 using MouseMessageHandler = void (*)(unsigned iconId, int mouseMessage);
 
-struct TrayWindow {
+struct TrayWindow : HeapObject {
     HWND handle = nullptr;
 };
 
 // Owns the hidden "DEVEZAZODE" window and its message loop; freed by its own thread.
-class TrayThread final {
+class TrayThread final : public HeapObject {
 public:
     MenuCommandHandler menuCommandHandler = nullptr;
     MouseMessageHandler mouseMessageHandler = nullptr;
