@@ -163,17 +163,23 @@ final class SourceArchive implements AutoCloseable {
         return true;
     }
 
-    /** Where the entry's stored bytes begin, after its local header. */
-    long dataStart(Entry entry) throws IOException, PackException {
-        byte[] local = readAt(entry.localHeader, 30);
-        if (Bytes.u32(local, 0) != 0x04034B50L) throw new PackException(label + ": the entry " + entry.name + " is damaged");
-        return entry.localHeader + 30 + Bytes.u16(local, 26) + Bytes.u16(local, 28);
+    /** What the entry's local header tells: its extra field and where its stored bytes begin. */
+    static final class LocalHeader {
+        final byte[] extra;
+        final long dataStart;
+
+        LocalHeader(byte[] extra, long dataStart) {
+            this.extra = extra;
+            this.dataStart = dataStart;
+        }
     }
 
-    /** The local header's extra field of the entry. */
-    byte[] localExtra(Entry entry) throws IOException {
+    LocalHeader localHeader(Entry entry) throws IOException, PackException {
         byte[] local = readAt(entry.localHeader, 30);
-        return readAt(entry.localHeader + 30 + Bytes.u16(local, 26), Bytes.u16(local, 28));
+        if (Bytes.u32(local, 0) != 0x04034B50L) throw new PackException(label + ": the entry " + entry.name + " is damaged");
+        long extraStart = entry.localHeader + 30 + Bytes.u16(local, 26);
+        int extraLength = Bytes.u16(local, 28);
+        return new LocalHeader(readAt(extraStart, extraLength), extraStart + extraLength);
     }
 
     RandomAccessFile file() { return file; }
