@@ -7,6 +7,7 @@ import java.nio.charset.Charset;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 import java.util.jar.Manifest;
 import java.util.zip.ZipEntry;
@@ -196,11 +197,7 @@ final class SourceArchive implements AutoCloseable {
         return b;
     }
 
-    static byte[] slice(byte[] b, int from, int length) {
-        byte[] s = new byte[length];
-        System.arraycopy(b, from, s, 0, length);
-        return s;
-    }
+    private static byte[] slice(byte[] b, int from, int length) { return Arrays.copyOfRange(b, from, from + length); }
 
     @Override public void close() throws IOException { file.close(); }
 }
