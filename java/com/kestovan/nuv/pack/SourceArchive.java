@@ -60,14 +60,12 @@ final class SourceArchive implements AutoCloseable {
         boolean isDirectory() { return name.endsWith("/"); }
     }
 
-    final Path path;
     final String label;  // how messages name it: "--jar app.jar"
     final List<Entry> entries = new ArrayList<>();
     final String mainClass;  // the manifest's Main-Class, or null
     private final RandomAccessFile file;
 
-    private SourceArchive(Path path, String label, RandomAccessFile file, String mainClass) {
-        this.path = path;
+    private SourceArchive(String label, RandomAccessFile file, String mainClass) {
         this.label = label;
         this.file = file;
         this.mainClass = mainClass;
@@ -89,7 +87,7 @@ final class SourceArchive implements AutoCloseable {
         RandomAccessFile file = null;
         try {
             file = new RandomAccessFile(path.toFile(), "r");
-            SourceArchive archive = new SourceArchive(path, label, file, mainClass);
+            SourceArchive archive = new SourceArchive(label, file, mainClass);
             archive.readDirectory();
             if (archive.entries.size() != jdkCount)
                 throw new PackException(label + ": its central directory lists " + archive.entries.size()
@@ -105,7 +103,7 @@ final class SourceArchive implements AutoCloseable {
 
     /** The entry names of the archive at the end of `path`, from its central directory alone. */
     static List<String> entryNames(Path path) throws PackException {
-        try (SourceArchive archive = new SourceArchive(path, path.toString(), new RandomAccessFile(path.toFile(), "r"), null)) {
+        try (SourceArchive archive = new SourceArchive(path.toString(), new RandomAccessFile(path.toFile(), "r"), null)) {
             archive.readDirectory();
             List<String> names = new ArrayList<>();
             for (Entry entry : archive.entries) names.add(entry.name);
