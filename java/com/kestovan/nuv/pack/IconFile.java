@@ -11,9 +11,6 @@ final class IconFile {
         final byte[] data;
 
         Image(byte[] entry, byte[] data) { this.entry = entry; this.data = data; }
-
-        int width() { return entry[0] == 0 ? 256 : entry[0] & 0xFF; }
-        int height() { return entry[1] == 0 ? 256 : entry[1] & 0xFF; }
     }
 
     final List<Image> images;
