@@ -34,11 +34,9 @@ final class ArchiveWriter {
 
     void copy(SourceArchive.Entry entry, Progress progress) throws IOException, PackException {
         SourceArchive source = entry.source;
-        long data;
-        byte[] localExtra;
+        SourceArchive.LocalHeader local;
         try {
-            data = source.dataStart(entry);
-            localExtra = source.localExtra(entry);
+            local = source.localHeader(entry);
         } catch (IOException e) {
             throw source.unreadable(entry, e);
         }
@@ -46,9 +44,9 @@ final class ArchiveWriter {
         int flags = entry.flags & ~0x0008;
         long offset = position();
         writeLocal(entry.versionNeeded, flags, entry.method, entry.time, entry.date, entry.crc,
-                   entry.compressedSize, entry.size, entry.rawName, localExtra);
+                   entry.compressedSize, entry.size, entry.rawName, local.extra);
         RandomAccessFile file = source.file();
-        file.seek(data);
+        file.seek(local.dataStart);
         for (long left = entry.compressedSize; left > 0; ) {
             int chunk = (int) Math.min(buffer.length, left);
             try {

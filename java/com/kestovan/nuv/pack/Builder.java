@@ -58,7 +58,7 @@ final class Builder {
                 room.requireFit(comment.length, comment.length + options.signatureSize);
                 checkMainClass(configuration, entries, support);
                 temporary = temporaryBeside(target);
-                count = write(temporary, image, entries, support, comment);
+                count = write(temporary, image, launcher.checksumField(), entries, support, comment);
                 supportCount = support.size();
             } finally {
                 // Closed before the rename, which Windows refuses over an open file (-o may name a --jar).
@@ -223,9 +223,12 @@ final class Builder {
             PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rw-r--r--")));
     }
 
-    /** The image, the archive and its comment; then the checksum over all of it. Returns the entry count. */
-    private int write(Path file, byte[] image, Map<String, SourceArchive.Entry> entries, Map<String, byte[]> support,
-                      byte[] comment) throws IOException, PackException {
+    /**
+     * The image, the archive and its comment; then the checksum over all of it, at `checksumField`
+     * (the new image keeps the launcher's headers where they were). Returns the entry count.
+     */
+    private int write(Path file, byte[] image, int checksumField, Map<String, SourceArchive.Entry> entries,
+                      Map<String, byte[]> support, byte[] comment) throws IOException, PackException {
         PeImage.Checksum checksum = new PeImage.Checksum();
         int count;
         try (OutputStream out = new ChecksumStream(new BufferedOutputStream(Files.newOutputStream(file), 1 << 16), checksum)) {
@@ -238,7 +241,7 @@ final class Builder {
             count = archive.entryCount();
         }
         try (RandomAccessFile out = new RandomAccessFile(file.toFile(), "rw")) {
-            out.seek(PeImage.read(image).checksumField());
+            out.seek(checksumField);
             byte[] value = new byte[4];
             Bytes.put32(value, 0, checksum.value());
             out.write(value);

@@ -39,8 +39,6 @@ final class Configuration {
 
     Configuration(Charset charset) { this.charset = charset; }
 
-    List<Line> lines() { return lines; }
-
     /** The non-empty lines of a `key value` file, its bytes kept as they are. */
     void addFile(Path file, byte[] bytes) throws PackException {
         String origin = "--config " + file;

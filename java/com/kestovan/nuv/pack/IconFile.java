@@ -2,6 +2,7 @@ package com.kestovan.nuv.pack;
 
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 
 /** A Windows icon file (.ico): its images, which become icon resources, and its directory. */
@@ -11,9 +12,6 @@ final class IconFile {
         final byte[] data;
 
         Image(byte[] entry, byte[] data) { this.entry = entry; this.data = data; }
-
-        int width() { return entry[0] == 0 ? 256 : entry[0] & 0xFF; }
-        int height() { return entry[1] == 0 ? 256 : entry[1] & 0xFF; }
     }
 
     final List<Image> images;
@@ -28,11 +26,9 @@ final class IconFile {
         List<Image> images = new ArrayList<>();
         for (int i = 0; i < Bytes.u16(b, 4); i++) {
             int at = 6 + i * 16;
-            byte[] entry = new byte[12];
-            System.arraycopy(b, at, entry, 0, 12);
+            byte[] entry = Arrays.copyOfRange(b, at, at + 12);
             int size = Bytes.i32(b, at + 8), offset = Bytes.i32(b, at + 12);
-            byte[] data = new byte[size];
-            System.arraycopy(b, offset, data, 0, size);
+            byte[] data = Arrays.copyOfRange(b, offset, offset + size);
             fillDepth(entry, data);
             images.add(new Image(entry, data));
         }

@@ -1,6 +1,7 @@
 package com.kestovan.nuv.pack;
 
 import java.nio.charset.StandardCharsets;
+import java.util.Arrays;
 
 /**
  * A Windows executable image (PE32 or PE32+) whose resource section can be replaced.
@@ -109,8 +110,8 @@ final class PeImage {
 
     ResourceTree resources() throws PackException {
         int index = resourceSection();
-        byte[] section = new byte[(int) Math.min(rawSize(index), virtualSize(index))];
-        System.arraycopy(image, (int) rawPointer(index), section, 0, section.length);
+        int start = (int) rawPointer(index);
+        byte[] section = Arrays.copyOfRange(image, start, start + (int) Math.min(rawSize(index), virtualSize(index)));
         return ResourceTree.read(section, virtualAddress(index));
     }
 
@@ -150,8 +151,7 @@ final class PeImage {
                 newVirtual[i] = content.length;
                 initializedDelta += Bytes.align(content.length, fileAlign) - rawSize(i);
             } else {
-                raw = new byte[(int) rawSize(i)];
-                System.arraycopy(image, (int) rawPointer(i), raw, 0, raw.length);
+                raw = Arrays.copyOfRange(image, (int) rawPointer(i), (int) (rawPointer(i) + rawSize(i)));
                 newVirtual[i] = virtualSize(i);
                 if (oldRelocationRva >= virtualAddress(i) && oldRelocationRva < virtualAddress(i) + Math.max(virtualSize(i), rawSize(i)))
                     newRelocationRva = oldRelocationRva - virtualAddress(i) + nextRva;

@@ -8,10 +8,8 @@ package com.kestovan.nuv.pack;
 final class ResourceId implements Comparable<ResourceId> {
     static final ResourceId ICON = of(3);
     static final ResourceId BITMAP = of(2);
-    static final ResourceId STRING = of(6);
     static final ResourceId GROUP_ICON = of(14);
     static final ResourceId VERSION = of(16);
-    static final ResourceId MANIFEST = of(24);
 
     final int number;   // -1 for a text
     final String text;  // null for a number

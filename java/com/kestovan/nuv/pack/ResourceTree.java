@@ -2,6 +2,7 @@ package com.kestovan.nuv.pack;
 
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 import java.util.Map;
 import java.util.TreeMap;
@@ -75,8 +76,7 @@ final class ResourceTree {
                     long offset = Bytes.u32(section, at) - sectionRva;
                     long size = Bytes.u32(section, at + 4);
                     if (!Bytes.inside(section, offset, size)) throw damaged();
-                    byte[] data = new byte[(int) size];
-                    System.arraycopy(section, (int) offset, data, 0, (int) size);
+                    byte[] data = Arrays.copyOfRange(section, (int) offset, (int) (offset + size));
                     tree.types.computeIfAbsent(type.id(section), t -> new TreeMap<>())
                               .computeIfAbsent(name.id(section), n -> new TreeMap<>())
                               .put(language.id(section).number, new Resource(data, Bytes.i32(section, at + 8)));

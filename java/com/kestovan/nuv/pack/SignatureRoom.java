@@ -20,8 +20,6 @@ final class SignatureRoom {
     /** `tableSize` 0 makes no room. */
     SignatureRoom(long tableSize) { this.tableSize = tableSize; }
 
-    long tableSize() { return tableSize; }
-
     /** The bytes a signer adds to a file of `length` bytes. */
     long bytesAfter(long length) { return tableSize == 0 ? 0 : padding(length) + tableSize; }
 

@@ -7,6 +7,7 @@ import java.nio.charset.Charset;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 import java.util.jar.Manifest;
 import java.util.zip.ZipEntry;
@@ -59,14 +60,12 @@ final class SourceArchive implements AutoCloseable {
         boolean isDirectory() { return name.endsWith("/"); }
     }
 
-    final Path path;
     final String label;  // how messages name it: "--jar app.jar"
     final List<Entry> entries = new ArrayList<>();
     final String mainClass;  // the manifest's Main-Class, or null
     private final RandomAccessFile file;
 
-    private SourceArchive(Path path, String label, RandomAccessFile file, String mainClass) {
-        this.path = path;
+    private SourceArchive(String label, RandomAccessFile file, String mainClass) {
         this.label = label;
         this.file = file;
         this.mainClass = mainClass;
@@ -88,7 +87,7 @@ final class SourceArchive implements AutoCloseable {
         RandomAccessFile file = null;
         try {
             file = new RandomAccessFile(path.toFile(), "r");
-            SourceArchive archive = new SourceArchive(path, label, file, mainClass);
+            SourceArchive archive = new SourceArchive(label, file, mainClass);
             archive.readDirectory();
             if (archive.entries.size() != jdkCount)
                 throw new PackException(label + ": its central directory lists " + archive.entries.size()
@@ -104,7 +103,7 @@ final class SourceArchive implements AutoCloseable {
 
     /** The entry names of the archive at the end of `path`, from its central directory alone. */
     static List<String> entryNames(Path path) throws PackException {
-        try (SourceArchive archive = new SourceArchive(path, path.toString(), new RandomAccessFile(path.toFile(), "r"), null)) {
+        try (SourceArchive archive = new SourceArchive(path.toString(), new RandomAccessFile(path.toFile(), "r"), null)) {
             archive.readDirectory();
             List<String> names = new ArrayList<>();
             for (Entry entry : archive.entries) names.add(entry.name);
@@ -163,17 +162,23 @@ final class SourceArchive implements AutoCloseable {
         return true;
     }
 
-    /** Where the entry's stored bytes begin, after its local header. */
-    long dataStart(Entry entry) throws IOException, PackException {
-        byte[] local = readAt(entry.localHeader, 30);
-        if (Bytes.u32(local, 0) != 0x04034B50L) throw new PackException(label + ": the entry " + entry.name + " is damaged");
-        return entry.localHeader + 30 + Bytes.u16(local, 26) + Bytes.u16(local, 28);
+    /** What the entry's local header tells: its extra field and where its stored bytes begin. */
+    static final class LocalHeader {
+        final byte[] extra;
+        final long dataStart;
+
+        LocalHeader(byte[] extra, long dataStart) {
+            this.extra = extra;
+            this.dataStart = dataStart;
+        }
     }
 
-    /** The local header's extra field of the entry. */
-    byte[] localExtra(Entry entry) throws IOException {
+    LocalHeader localHeader(Entry entry) throws IOException, PackException {
         byte[] local = readAt(entry.localHeader, 30);
-        return readAt(entry.localHeader + 30 + Bytes.u16(local, 26), Bytes.u16(local, 28));
+        if (Bytes.u32(local, 0) != 0x04034B50L) throw new PackException(label + ": the entry " + entry.name + " is damaged");
+        long extraStart = entry.localHeader + 30 + Bytes.u16(local, 26);
+        int extraLength = Bytes.u16(local, 28);
+        return new LocalHeader(readAt(extraStart, extraLength), extraStart + extraLength);
     }
 
     RandomAccessFile file() { return file; }
@@ -190,11 +195,7 @@ final class SourceArchive implements AutoCloseable {
         return b;
     }
 
-    static byte[] slice(byte[] b, int from, int length) {
-        byte[] s = new byte[length];
-        System.arraycopy(b, from, s, 0, length);
-        return s;
-    }
+    private static byte[] slice(byte[] b, int from, int length) { return Arrays.copyOfRange(b, from, from + length); }
 
     @Override public void close() throws IOException { file.close(); }
 }

@@ -4,6 +4,7 @@ import java.awt.image.BufferedImage;
 import java.io.ByteArrayInputStream;
 import java.io.IOException;
 import java.nio.file.Path;
+import java.util.Arrays;
 import javax.imageio.ImageIO;
 
 /**
@@ -27,12 +28,7 @@ final class SplashBitmap {
         }
         if (image == null || image.getWidth() <= 0 || image.getHeight() <= 0)
             throw new PackException("--splash " + file + ": cannot read the image (BMP, PNG, GIF or JPEG)");
-        if (isPlainBmp(bytes)) {
-            byte[] dib = new byte[bytes.length - FILE_HEADER];
-            System.arraycopy(bytes, FILE_HEADER, dib, 0, dib.length);
-            return dib;
-        }
-        return dib24(image);
+        return isPlainBmp(bytes) ? Arrays.copyOfRange(bytes, FILE_HEADER, bytes.length) : dib24(image);
     }
 
     /** A BMP file whose pixels start right after the header, bit masks and colour table. */
