@@ -94,7 +94,7 @@ bool nearColour(COLORREF seen, COLORREF expected)
 TEST_F(SplashTest, ShowsTheBitmapCentredAndBorderlessBeforeTheVmStarts)
 {
     Screenshot shot;
-    SplashRun result = run("tick;sleep 2000", "nuv-splash.exe", [&](DWORD, const SplashSighting& splash) {
+    SplashRun result = run("splash.get;sleep 2000", "nuv-splash.exe", [&](DWORD, const SplashSighting& splash) {
         if (splash.showing() && !shot.valid() && since(splash.firstSeen, GetTickCount()) > 300)
             shot = takeScreenshot(folder);
     });
@@ -108,8 +108,11 @@ TEST_F(SplashTest, ShowsTheBitmapCentredAndBorderlessBeforeTheVmStarts)
     EXPECT_EQ(result.splash.style & (WS_POPUP | WS_CAPTION | WS_BORDER | WS_THICKFRAME | WS_SYSMENU), WS_POPUP);
     EXPECT_EQ(result.splash.exStyle & (WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME), 0);
     EXPECT_EQ(result.splash.title, L"Please wait ...");
-    // Up before main ran (the VM is created just before).
-    EXPECT_GE(since(result.splash.firstSeen, result.tick()), 0);
+    // Up when main began (the VM is created just before): the natives find its window. The
+    // watcher polls, so when it first saw the window says nothing of the order.
+    std::vector<std::string> gets = logLinesStartingWith(result.log, "splash.get ");
+    ASSERT_EQ(gets.size(), 1u);
+    EXPECT_EQ(gets[0].rfind("splash.get object=", 0), 0u) << gets[0];
 
     ASSERT_TRUE(shot.valid()) << "no screenshot";
     struct Probe { int x, y; COLORREF colour; };
