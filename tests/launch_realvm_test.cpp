@@ -153,6 +153,19 @@ TEST_F(RealVmLaunch, AMainClassThatCannotStartGivesItsBox)
     }
 }
 
+// The certificate table follows the last value directly; the VM reads the archive before it.
+TEST_F(RealVmLaunch, ASignedProgramWithoutAFinalLineBreakStarts)
+{
+    std::string comment = "jvmdll " + realJvmPath() + "\r\nmainclass probe.Main";
+    while (launcherFileBytesWithJar(comment, javaTestApp("probe")).size() % 8 != 0) comment.insert(0, " ");
+    writeFile(app, signedFile(launcherFileBytesWithJar(comment, javaTestApp("probe")), certificateTable(0x05C8)));
+    ProcessResult result = runProcess(app, options);
+    std::vector<std::string> output = readLines(options.outputPath);
+    EXPECT_TRUE(result.exited);
+    EXPECT_TRUE(result.boxes.empty());
+    EXPECT_NE(std::find(output.begin(), output.end(), "main end"), output.end());
+}
+
 // The real VM reports no java.version or java.vm.version, so a minimum cannot be checked.
 TEST_F(RealVmLaunch, AMinimumVersionCannotBeCheckedWithoutVersionProperties)
 {

@@ -59,6 +59,12 @@ protected:
     Launch launch(const std::string& comment, const std::string& commandTail = "")
     {
         writeLauncherFile(app, comment, archiveEntries);
+        return start(commandTail);
+    }
+
+    // Runs the application file as it was written.
+    Launch start(const std::string& commandTail = "")
+    {
         DeleteFileA((folder + "stub.log").c_str());
         options.commandTail = commandTail;
         Launch run;
@@ -345,6 +351,20 @@ TEST_F(LaunchTest, TheWorkingDirectoryJoinsTheClassPathOnlyThroughAnEmptyEntry)
         EXPECT_EQ(run.has("FindClass found app/Cwd from ."), c.found) << c.name;
         EXPECT_EQ(run.result.boxes.empty(), c.found) << c.name;
     }
+}
+
+// A signer appends its certificate table right after the comment of a file that ends at a
+// multiple of 8 bytes: the last value ends there all the same.
+TEST_F(LaunchTest, ASignedProgramWithoutAFinalLineBreakFindsItsMainClass)
+{
+    std::string comment = std::string(runtimeLine) + "mainclass app.Main";
+    // Spaces before a key are skipped: they bring the file to a multiple of 8 bytes.
+    while (launcherFileBytes(comment).size() % 8 != 0) comment.insert(0, " ");
+    writeFile(app, signedFile(launcherFileBytes(comment), certificateTable(0x05C8)));
+    Launch run = start();
+    EXPECT_TRUE(run.result.boxes.empty());
+    EXPECT_TRUE(run.has("FindClass found app/Main from " + app));
+    EXPECT_EQ(run.linesStartingWith("main ").size(), 1u);
 }
 
 TEST_F(LaunchTest, ExceptionFromMainShowsNoBox)
