@@ -246,6 +246,34 @@ TEST_F(LaunchTest, EveryFailureEndsInExactlyOneBox)
     }
 }
 
+// A main class that is there but does not load names the exception in its box, which a windowed
+// program's user sees; standard error still has the whole description.
+TEST_F(LaunchTest, AMainClassThatDoesNotLoadNamesTheException)
+{
+    struct Case { const char* flags; const char* exception; const char* boxText; };
+    const Case cases[] = {
+        {"newer-class-file", "java.lang.UnsupportedClassVersionError: app/Main has been compiled",
+         "The main startup class could not be loaded: java.lang.UnsupportedClassVersionError: app/Main has been "
+         "compiled by a more recent version of the Java Runtime (class file version 65.0), this version of the "
+         "Java Runtime only recognizes class file versions up to 52.0"},
+        {"needs=lib.Base", "java.lang.NoClassDefFoundError: lib/Base",
+         "The main startup class could not be loaded: java.lang.NoClassDefFoundError: lib/Base"},
+        {"clinit-throws", "java.lang.ExceptionInInitializerError",
+         "The main startup class could not be loaded: java.lang.ExceptionInInitializerError"},
+    };
+    for (const Case& c : cases) {
+        scenario("STUBJVM_CLASSES", std::string("app.Main:main,") + c.flags);
+        Launch run = launch(std::string(runtimeLine) + "mainclass app.Main");
+        ASSERT_EQ(run.result.boxes.size(), 1u) << c.flags;
+        EXPECT_EQ(run.result.boxes[0].text, widen(c.boxText)) << c.flags;
+        std::vector<std::string> described = run.linesStartingWith("Exception in thread \"main\" ");
+        ASSERT_EQ(described.size(), 1u) << c.flags;
+        EXPECT_EQ(described[0].find(c.exception), std::string("Exception in thread \"main\" ").size()) << c.flags;
+        EXPECT_TRUE(run.linesStartingWith("main ").empty()) << c.flags;
+        EXPECT_TRUE(run.linesStartingWith("violation").empty()) << c.flags;
+    }
+}
+
 TEST_F(LaunchTest, FindsTheRuntimeThroughEachSource)
 {
     const std::string javaSoft = "SOFTWARE\\JavaSoft\\Java Runtime Environment";
