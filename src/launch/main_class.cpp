@@ -74,6 +74,7 @@ jclass findMainClass(JNIEnv* env, const char* className, WideTextBuffer& failure
     if (!found) takeJavaException(env, failure);
     return found;
 }
+
 jobjectArray buildArgumentArray(JNIEnv* env, int argumentCount, char** arguments)
 {
     jclass stringClass = env->FindClass("java/lang/String");
