@@ -179,10 +179,10 @@ final class SourceArchive implements AutoCloseable {
         long count = Bytes.u16(end, record + 10);
         long centralSize = Bytes.u32(end, record + 12), centralOffset = Bytes.u32(end, record + 16);
         long centralEnd = recordPosition;
-        if ((count == 0xFFFF || centralSize == MAX_OFFSET || centralOffset == MAX_OFFSET) && recordPosition >= 20
-                && Bytes.u32(readAt(recordPosition - 20, 20), 0) == 0x07064B50L) {
+        byte[] locator = recordPosition >= 20 ? readAt(recordPosition - 20, 20) : new byte[20];
+        if ((count == 0xFFFF || centralSize == MAX_OFFSET || centralOffset == MAX_OFFSET) && Bytes.u32(locator, 0) == 0x07064B50L) {
             // The ZIP64 locator before the end record gives where the ZIP64 end record is, from the file's start.
-            long zip64End = u64(readAt(recordPosition - 20, 20), 8);
+            long zip64End = u64(locator, 8);
             byte[] zip64 = zip64End >= 0 && zip64End <= recordPosition - 20 - 56 ? readAt(zip64End, 56) : null;
             if (zip64 == null || Bytes.u32(zip64, 0) != 0x06064B50L)
                 throw new PackException(label + ": its ZIP64 end record is damaged");
