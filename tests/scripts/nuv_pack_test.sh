@@ -10,8 +10,8 @@
 #   nuv_pack_test.sh realvm-support BUILD an application without the support classes loads the ones nuvpack added
 #                                         and finds the splash packed with it
 #   nuv_pack_test.sh merged BUILD         merged from the JARs of tests/java/merged as real libraries come (one signed
-#                                         with jarsigner, one multi-release with a module descriptor, each with a
-#                                         services file, licences and notices), it runs on HotSpot (java -cp)
+#                                         with jarsigner, one multi-release with a module descriptor and ZIP64 records,
+#                                         each with a services file, licences and notices), it runs on HotSpot (java -cp)
 #   nuv_pack_test.sh realvm-merged BUILD  the same program starts on the real VM
 set -euo pipefail
 mode=$1 build=$2
@@ -46,6 +46,8 @@ case $mode in *merged)
   jar --create --file "$out/app.jar" --main-class merged.Main -C "$out/classes" merged -C "$src/app" META-INF
   jar --create --file "$out/signed.jar" -C "$out/classes" signed -C "$src/signed" META-INF
   jar --create --file "$out/release.jar" -C "$out/classes" release -C "$src/release" META-INF --release 9 -C "$out/classes9" .
+  # Written again with ZIP64 records, as some real libraries come.
+  (mkdir "$out/release" && cd "$out/release" && unzip -q ../release.jar && rm ../release.jar && zip -q -r -fz ../release.jar .)
   keytool -genkeypair -keystore "$out/keys.p12" -storetype PKCS12 -storepass nuvtest -keypass nuvtest -alias library \
     -keyalg RSA -keysize 2048 -dname CN=nuv-test-library -validity 2 2>/dev/null
   jarsigner -keystore "$out/keys.p12" -storepass nuvtest "$out/signed.jar" library >/dev/null
