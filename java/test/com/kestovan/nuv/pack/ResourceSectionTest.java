@@ -109,9 +109,9 @@ class ResourceSectionTest {
     void replacingTheProgramIconDropsItsOldImagesOnly() throws Exception {
         ResourceTree tree = PeImage.read(Files.readAllBytes(LAUNCHER)).resources();
         int before = tree.names(ResourceId.ICON).size();
-        Builder.putIconGroup(tree, 5, IconFile.read(icon(folder.resolve("five.ico"), 0, 16, 32), "five"));
-        Builder.putIconGroup(tree, 1, IconFile.read(icon(folder.resolve("one.ico"), 0, 24), "one"));
-        Builder.putIconGroup(tree, 5, IconFile.read(icon(folder.resolve("again.ico"), 0, 48), "again"));
+        Builder.putIconGroup(tree, 5, IconFile.read(icon(folder.resolve("five.ico"), 0, 16, 32), "five"), "five");
+        Builder.putIconGroup(tree, 1, IconFile.read(icon(folder.resolve("one.ico"), 0, 24), "one"), "one");
+        Builder.putIconGroup(tree, 5, IconFile.read(icon(folder.resolve("again.ico"), 0, 48), "again"), "again");
         List<Integer> used = new ArrayList<>();
         for (ResourceId group : tree.names(ResourceId.GROUP_ICON)) used.addAll(IconFile.idsOfGroup(tree.find(ResourceId.GROUP_ICON, group)));
         List<Integer> images = tree.names(ResourceId.ICON).stream().map(id -> id.number).collect(Collectors.toList());
