@@ -62,6 +62,24 @@ class ImageConversionTest {
         }
     }
 
+    /** A BMP file whose pixels are a PNG or JPEG file (compression BI_PNG 5 or BI_JPEG 4) shows that picture. */
+    @Test
+    void aBmpHoldingAPngOrJpegBecomesItsPicture() throws Exception {
+        BufferedImage image = picture(6, 4);
+        for (Object[] embedded : new Object[][] {{"png", 5}, {"jpeg", 4}}) {
+            java.io.ByteArrayOutputStream picture = new java.io.ByteArrayOutputStream();
+            ImageIO.write(image, (String) embedded[0], picture);
+            byte[] data = picture.toByteArray();
+            Bytes.Sink bmp = new Bytes.Sink().u8('B').u8('M').u32(54 + data.length).u32(0).u32(54)
+                .u32(40).u32(6).u32(4).u16(1).u16(0).u32((Integer) embedded[1]).u32(data.length).u32(2835).u32(2835).u32(0).u32(0)
+                .bytes(data);
+            Path file = folder.resolve("holds-" + embedded[0] + ".bmp");
+            Files.write(file, bmp.toArray());
+            assertArrayEquals(SplashBitmap.dib24(ImageIO.read(new java.io.ByteArrayInputStream(data))), SplashBitmap.read(file),
+                embedded[0] + " in a BMP");
+        }
+    }
+
     @Test
     void aPlainBmpIsKeptAsItIsAndAnyOtherLayoutConverted() throws Exception {
         BufferedImage image = picture(5, 2);
