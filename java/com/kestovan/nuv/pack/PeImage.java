@@ -208,10 +208,10 @@ final class PeImage {
         return result;
     }
 
-    /** The COFF symbol table with the string table that follows it, or null when there is none in the file. */
+    /** The COFF symbol table with the string table that follows it, or null when there is none behind the sections. */
     private byte[] symbolTable() {
         long pointer = Bytes.u32(image, fileHeader + 8), strings = pointer + Bytes.u32(image, fileHeader + 12) * 18;
-        if (pointer == 0 || !Bytes.inside(image, strings, 4)) return null;
+        if (pointer < extent || !Bytes.inside(image, strings, 4)) return null;
         long end = strings + Math.max(4, Bytes.u32(image, (int) strings));
         return Bytes.inside(image, pointer, end - pointer) ? Arrays.copyOfRange(image, (int) pointer, (int) end) : null;
     }

@@ -249,8 +249,54 @@ class RefusalTest {
         assertEquals(1, run.code, run.err);
         assertEquals("", run.out);
         assertTrue(run.err.startsWith("nuvpack: ") && run.err.indexOf('\n') == run.err.length() - 1, run.err);
+        assertFalse(run.err.contains("unexpected"), run.err);
         try (Stream<Path> left = Files.list(out)) {
             assertEquals("", left.map(Path::toString).collect(Collectors.joining(" ")), "files left behind");
+        }
+    }
+
+    /** The launcher with its symbol table, whose header has the most fields that say where things are. */
+    private static final Path UNSTRIPPED = BIN.resolve("nuv_unstripped.exe");
+
+    /** Those fields by name and place: 32-bit unless "16". */
+    static Stream<Arguments> launcherFields() throws IOException {
+        byte[] b = Files.readAllBytes(UNSTRIPPED);
+        int fileHeader = Bytes.i32(b, 0x3C) + 4, optional = fileHeader + 20, directories = optional + 96;
+        int rsrc = sectionHeader(b, ".rsrc"), reloc = sectionHeader(b, ".reloc"), root = Bytes.i32(b, rsrc + 20);
+        Object[][] fields = {
+            {"e_lfanew", 0x3C}, {"NumberOfSections 16", fileHeader + 2}, {"PointerToSymbolTable", fileHeader + 8},
+            {"NumberOfSymbols", fileHeader + 12}, {"SizeOfOptionalHeader 16", fileHeader + 16}, {"SectionAlignment", optional + 32},
+            {"FileAlignment", optional + 36}, {"SizeOfHeaders", optional + 60}, {"NumberOfRvaAndSizes", optional + 92},
+            {"resource directory address", directories + 16}, {"resource directory size", directories + 20},
+            {"relocation directory address", directories + 40}, {"relocation directory size", directories + 44},
+            {".rsrc VirtualSize", rsrc + 8}, {".rsrc VirtualAddress", rsrc + 12}, {".rsrc SizeOfRawData", rsrc + 16},
+            {".rsrc PointerToRawData", rsrc + 20}, {".reloc VirtualSize", reloc + 8}, {".reloc VirtualAddress", reloc + 12},
+            {".reloc SizeOfRawData", reloc + 16}, {".reloc PointerToRawData", reloc + 20},
+            {"resource root name entries 16", root + 12}, {"resource root id entries 16", root + 14},
+            {"first resource type's table", root + 20}};
+        List<Arguments> cases = new ArrayList<>();
+        for (Object[] field : fields)
+            for (long value : new long[] {0, 1, 0x7FFFFFFFL, 0x80000000L, 0xFFFFFFFFL})
+                if (!((String) field[0]).endsWith(" 16") || value <= 1 || value == 0xFFFFFFFFL)
+                    cases.add(Arguments.of(field[0], field[1], value));
+        return cases.stream();
+    }
+
+    @ParameterizedTest(name = "{0} = {2}")
+    @MethodSource("launcherFields")
+    void aLauncherWithAnyHeaderFieldDamagedIsPackedOrRefusedInOneLine(String field, int at, long value) throws Exception {
+        byte[] b = Files.readAllBytes(UNSTRIPPED);
+        if (field.endsWith(" 16")) Bytes.put16(b, at, (int) value);
+        else Bytes.put32(b, at, value);
+        Path launcher = Files.write(inputs.resolve("damaged.exe"), b);
+        Run run = nuvpack("build", "--jar", inputs.resolve("app.jar"), "--launcher", launcher, "--icon", inputs.resolve("one.ico"),
+                          "-o", out.resolve("app.exe"));
+        if (run.code == 0) return;
+        assertEquals(1, run.code, run.err);
+        assertTrue(run.err.startsWith("nuvpack: ") && run.err.indexOf('\n') == run.err.length() - 1, run.err);
+        assertFalse(run.err.contains("unexpected"), run.err);
+        try (Stream<Path> left = Files.list(out)) {
+            assertEquals(0, left.count(), "files left behind");
         }
     }
 
