@@ -19,6 +19,7 @@ final class PeImage {
     private static final int CERTIFICATE_DIRECTORY = 4;
     private static final int RELOCATION_DIRECTORY = 5;
     private static final long DISCARDABLE = 0x02000000L;
+    private static final int MAX_FILE_ALIGNMENT = 0x10000;
     static final String SIGNED = "the launcher is signed; pack an unsigned launcher and sign the finished program";
 
     private final byte[] image;
@@ -51,7 +52,8 @@ final class PeImage {
         sectionCount = Bytes.u16(image, fileHeader + 2);
         if (directoryCount <= RELOCATION_DIRECTORY || directories + directoryCount * 8L > sectionTable
                 || !Bytes.inside(image, sectionTable, sectionCount * 40L)) throw notAnImage();
-        if (!isPowerOfTwo(fileAlignment()) || !isPowerOfTwo(sectionAlignment())) throw notAnImage();
+        if (!isPowerOfTwo(fileAlignment()) || fileAlignment() > MAX_FILE_ALIGNMENT || !isPowerOfTwo(sectionAlignment()))
+            throw notAnImage();
         long end = sizeOfHeaders();
         for (int i = 0; i < sectionCount; i++)
             if (rawSize(i) > 0) end = Math.max(end, rawPointer(i) + rawSize(i));

@@ -276,7 +276,7 @@ class RefusalTest {
             {"first resource type's table", root + 20}};
         List<Arguments> cases = new ArrayList<>();
         for (Object[] field : fields)
-            for (long value : new long[] {0, 1, 0x7FFFFFFFL, 0x80000000L, 0xFFFFFFFFL})
+            for (long value : new long[] {0, 1, 0x40000000L, 0x7FFFFFFFL, 0x80000000L, 0xFFFFFFFFL})
                 if (!((String) field[0]).endsWith(" 16") || value <= 1 || value == 0xFFFFFFFFL)
                     cases.add(Arguments.of(field[0], field[1], value));
         return cases.stream();
