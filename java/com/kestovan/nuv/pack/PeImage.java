@@ -78,7 +78,7 @@ final class PeImage {
         if (extent > size) throw notAnImage();
         if (extent > Inputs.MAX_READ)
             throw new PackException(label + ": its image is " + extent + " bytes, more than the "
-                + Inputs.MAX_READ / (1024 * 1024) + " MB nuvpack reads");
+                + Inputs.MAX_READ / (1024 * 1024) + " MB nuvpack reads of a program's image");
         return read(extent <= head.length ? head : Inputs.readAt(file, label, 0, (int) extent));
     }
 
@@ -193,6 +193,10 @@ final class PeImage {
         byte[] symbols = symbolTable();
         long symbolPointer = symbols == null ? 0 : out.size();
         if (symbols != null) out.bytes(symbols);
+        // What inspect and --signature-like read of a program.
+        if (out.size() > Inputs.MAX_READ)
+            throw new PackException("the launcher with its new resources would be " + out.size() + " bytes, more than the "
+                + Inputs.MAX_READ / (1024 * 1024) + " MB nuvpack reads of a program's image");
         byte[] result = out.toArray();
         for (int i = resources; i < sectionCount; i++) {
             Bytes.put32(result, section(i) + 8, newVirtual[i]);

@@ -66,6 +66,22 @@ class InspectTest {
                            "-o", folder.resolve("room.exe")).ok().out.contains("room for a 1496-byte certificate table"));
     }
 
+    /** A program's image is read whole, up to the size build writes; its headers tell the size before it is read. */
+    @Test
+    void anImageOver256MbIsRefusedBeforeItIsRead() throws Exception {
+        byte[] launcher = Files.readAllBytes(LAUNCHER);
+        Bytes.put32(launcher, sectionHeader(launcher, ".reloc") + 16, 300L << 20);
+        Path big = sparse(folder.resolve("big.exe"), 3L << 30, new byte[0]);
+        try (java.io.RandomAccessFile file = new java.io.RandomAccessFile(big.toFile(), "rw")) {
+            file.write(launcher);
+        }
+        Run run = nuvpack("inspect", big);
+        assertEquals(1, run.code);
+        long image = Bytes.u32(launcher, sectionHeader(launcher, ".reloc") + 20) + (300L << 20);
+        assertEquals("nuvpack: " + big + ": its image is " + image + " bytes, more than the 256 MB nuvpack reads of a program's image\n",
+                     run.err);
+    }
+
     /** 2000 types that share one table of names: refused after reading about the section's size, not billions of bytes. */
     @Test
     void aResourceDirectoryWhosePartsOverlapIsReportedAsDamaged() throws Exception {

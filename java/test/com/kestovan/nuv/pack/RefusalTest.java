@@ -76,7 +76,7 @@ class RefusalTest {
     }
 
     /** A PNG file that declares `width` x `height` pixels and holds a few rows of them. */
-    static byte[] pngHeader(int width, int height) {
+    private static byte[] pngHeader(int width, int height) {
         Bytes.Sink header = new Bytes.Sink();
         header.bytes(new byte[] {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
         chunk(header, "IHDR", new byte[] {(byte) (width >>> 24), (byte) (width >>> 16), (byte) (width >>> 8), (byte) width,
@@ -100,7 +100,7 @@ class RefusalTest {
     }
 
     /** An icon file of `count` directory entries that all name one 16x16 image. */
-    static byte[] sharedImages(int count) {
+    private static byte[] sharedImages(int count) {
         Bytes.Sink image = new Bytes.Sink().u32(40).u32(16).u32(32).u16(1).u16(32).u32(0).u32(16 * 16 * 4 + 64)
             .u32(0).u32(0).u32(0).u32(0).bytes(new byte[16 * 16 * 4 + 64]);
         byte[] data = image.toArray();
@@ -319,6 +319,13 @@ class RefusalTest {
                 assertEquals(0, left.count(), "files left behind");
             }
         }
+    }
+
+    @Test
+    void asManyIconImagesAsTheirIdsNumberAreTaken() {
+        Path exe = out.resolve("app.exe");
+        nuvpack("build", "--jar", inputs.resolve("app.jar"), "--launcher", LAUNCHER, "--icon", inputs.resolve("many.ico"), "-o", exe).ok();
+        assertTrue(nuvpack("inspect", exe).ok().out.contains("\n    icon image 65535, language 1033, "));
     }
 
     @Test
