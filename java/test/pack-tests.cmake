@@ -5,6 +5,14 @@ if(NOT EXISTS ${junit_jar})
   message(FATAL_ERROR "JUnit 5 is missing: tools/install-deps installs junit5")
 endif()
 
+# The launcher linked without -s, as a Debug build leaves it: a symbol table, debugging sections
+# and long section names that refer to the table's strings.
+add_executable(nuv_unstripped WIN32 ${CMAKE_SOURCE_DIR}/src/launch/main.cpp ${CMAKE_SOURCE_DIR}/res/nuv.rc
+               ${CMAKE_SOURCE_DIR}/src/launch/nuv.def)
+target_link_libraries(nuv_unstripped PRIVATE nuvcore)
+target_link_options(nuv_unstripped PRIVATE -Wl,--no-insert-timestamp)
+set_target_properties(nuv_unstripped PROPERTIES ENABLE_EXPORTS ON)
+
 # Reports what Windows' resource functions find in a packed program.
 add_executable(pack_resource_probe ${CMAKE_SOURCE_DIR}/java/test/resource_probe.cpp)
 target_link_libraries(pack_resource_probe PRIVATE version gdi32 user32)
@@ -19,7 +27,7 @@ add_custom_command(OUTPUT ${nuvpack_test_classes}.stamp
   DEPENDS ${nuvpack_tests} ${CMAKE_BINARY_DIR}/java/nuvpack/classes.stamp
   VERBATIM)
 add_custom_target(nuvpack_tests ALL DEPENDS ${nuvpack_test_classes}.stamp)
-add_dependencies(nuvpack_tests nuvpack pack_resource_probe jvm_stub java_test_apps)
+add_dependencies(nuvpack_tests nuvpack nuv_unstripped pack_resource_probe jvm_stub java_test_apps)
 
 foreach(test_file ${nuvpack_tests})
   get_filename_component(test_class ${test_file} NAME_WE)

@@ -1,11 +1,14 @@
 package com.kestovan.nuv.pack;
 
 import java.nio.charset.Charset;
+import java.nio.charset.StandardCharsets;
 import java.nio.charset.IllegalCharsetNameException;
 import java.nio.charset.UnsupportedCharsetException;
+import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
@@ -63,6 +66,10 @@ final class BuildOptions {
         }
         if (o.jars.isEmpty()) throw new PackException("no --jar given: which application should be packed?");
         if (o.output == null) throw new PackException("no -o given: where should the program be written?");
+        Path target = o.output.toAbsolutePath().normalize();
+        if (target.getParent() == null || Files.isDirectory(target))
+            throw new PackException("-o " + o.output + " is a folder; give the program's file name, e.g. -o "
+                + o.output.resolve("MyApp.exe"));
         return o;
     }
 
@@ -108,11 +115,25 @@ final class BuildOptions {
     }
 
     static Charset charset(String name) throws PackException {
+        Charset charset;
         try {
-            return Charset.forName(name);
+            charset = Charset.forName(name);
         } catch (IllegalCharsetNameException | UnsupportedCharsetException e) {
             throw new PackException("--encoding " + name + ": this Java knows no such code page");
         }
+        if (!keepsAscii(charset))
+            throw new PackException("--encoding " + name + ": the launcher reads keys and line ends as ASCII, which this"
+                + " code page writes otherwise");
+        return charset;
+    }
+
+    /** Whether `charset` writes each printable ASCII character, tab, CR and LF as that one byte, and reads it back so. */
+    private static boolean keepsAscii(Charset charset) {
+        if (!charset.canEncode()) return false;
+        StringBuilder text = new StringBuilder("\t\r\n");
+        for (char c = ' '; c < 0x7F; c++) text.append(c);
+        byte[] ascii = text.toString().getBytes(StandardCharsets.US_ASCII);
+        return Arrays.equals(text.toString().getBytes(charset), ascii) && new String(ascii, charset).contentEquals(text);
     }
 
     private void trayIcon(String value) throws PackException {

@@ -24,6 +24,7 @@ final class Builder {
     static final String SUPPORT_FOLDER = "com/kestovan/nuv/";
     private static final int SPLASH_BITMAP = 100;
     private static final int PROGRAM_ICON = 1;
+    private static final int MAX_ICON_ID = 0xFFFF;
     private static final long PROGRESS_THRESHOLD = 50L * 1024 * 1024;
 
     private final BuildOptions options;
@@ -121,9 +122,14 @@ final class Builder {
     // ---- resources
 
     private void addResources(ResourceTree tree) throws PackException {
-        if (options.icon != null) putIconGroup(tree, PROGRAM_ICON, IconFile.read(options.icon, "--icon " + options.icon));
-        for (Map.Entry<Integer, Path> tray : options.trayIcons.entrySet())
-            putIconGroup(tree, tray.getKey(), IconFile.read(tray.getValue(), "--tray-icon " + tray.getKey() + "=" + tray.getValue()));
+        if (options.icon != null) {
+            String label = "--icon " + options.icon;
+            putIconGroup(tree, PROGRAM_ICON, IconFile.read(options.icon, label), label);
+        }
+        for (Map.Entry<Integer, Path> tray : options.trayIcons.entrySet()) {
+            String label = "--tray-icon " + tray.getKey() + "=" + tray.getValue();
+            putIconGroup(tree, tray.getKey(), IconFile.read(tray.getValue(), label), label);
+        }
         if (options.splash != null) {
             ResourceId bitmap = ResourceId.of(SPLASH_BITMAP);
             tree.remove(ResourceId.BITMAP, bitmap);
@@ -135,8 +141,8 @@ final class Builder {
         }
     }
 
-    /** Replaces icon group `id` (and the images only it used) with the images of `icon`. */
-    static void putIconGroup(ResourceTree tree, int id, IconFile icon) {
+    /** Replaces icon group `id` (and the images only it used) with the images of `icon`, read from `label`. */
+    static void putIconGroup(ResourceTree tree, int id, IconFile icon, String label) throws PackException {
         ResourceId group = ResourceId.of(id);
         byte[] old = tree.find(ResourceId.GROUP_ICON, group);
         if (old != null) {
@@ -151,6 +157,9 @@ final class Builder {
         int next = 1;
         for (IconFile.Image image : icon.images) {
             while (tree.find(ResourceId.ICON, ResourceId.of(next)) != null) next++;
+            if (next > MAX_ICON_ID)
+                throw new PackException(label + ": the program's icons would hold more than " + MAX_ICON_ID
+                    + " images, as many as their 16-bit ids can number");
             tree.put(ResourceId.ICON, ResourceId.of(next), ResourceTree.ENGLISH_US, image.data);
             ids.add(next);
         }

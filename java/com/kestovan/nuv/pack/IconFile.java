@@ -50,6 +50,7 @@ final class IconFile {
             long header = Bytes.u32(b, (int) offset);
             if (!png && header != 40 && header != 108 && header != 124)
                 return "image " + (i + 1) + " is neither a bitmap nor a PNG image";
+            if (!png && size < header) return "image " + (i + 1) + " is shorter than its bitmap header";
         }
         return null;
     }

@@ -16,27 +16,33 @@ final class Inspector {
     private Inspector() {}
 
     static void run(Path program, Charset charset, PrintStream out) throws PackException {
-        byte[] bytes = Inputs.read(program, program.toString());
+        String label = program.toString();
+        long size = Inputs.size(program, label);
         PeImage image;
         try {
-            image = PeImage.read(bytes);
+            image = PeImage.read(program, label);
         } catch (PackException e) {
+            if (e.getMessage().startsWith(label) || e.getMessage().startsWith("cannot read")) throw e;
             throw new PackException(program + " is not a Windows program");
         }
-        out.println(program + ": " + bytes.length + " bytes, launcher image " + image.imageLength() + " bytes");
-        int record = configuration(bytes, image, charset, out);
-        archive(program, bytes, out);
+        // Only the image and the tail are read: a program may be larger than an array can hold.
+        int tailLength = (int) Math.min(size, 22 + 0xFFFF);
+        long tailStart = size - tailLength;
+        byte[] tail = Inputs.readAt(program, label, tailStart, tailLength);
+        out.println(program + ": " + size + " bytes, launcher image " + image.imageLength() + " bytes");
+        int record = configuration(tail, tailStart, image, charset, out);
+        archive(program, tail, tailStart, out);
         resources(image, out);
-        if (record >= 0) out.println(SignatureRoom.describe(bytes, record, image, program.toString()));
+        if (record >= 0) out.println(SignatureRoom.describe(tail, tailStart, tailStart + record, image, label));
         else out.println("signed: " + (image.isSigned() ? "yes (Authenticode certificate table, " + image.certificateSize() + " bytes)" : "no"));
     }
 
     /**
      * The comment as the launcher finds it: after the last end-record signature of the last 51222
-     * bytes, up to the first zero byte; a signature's bytes are not shown as lines. Returns where
-     * that end record is, or -1.
+     * bytes, up to the first zero byte; a signature's bytes are not shown as lines. `b` is the
+     * file from `bStart` to its end. Returns where in `b` that end record is, or -1.
      */
-    private static int configuration(byte[] b, PeImage image, Charset charset, PrintStream out) {
+    private static int configuration(byte[] b, long bStart, PeImage image, Charset charset, PrintStream out) {
         int record = -1;
         for (int at = b.length - 22; at >= Math.max(0, b.length - WINDOW) && record < 0; at--)
             if (at >= 0 && Bytes.u32(b, at) == 0x06054B50L) record = at;
@@ -45,7 +51,8 @@ final class Inspector {
             return -1;
         }
         int start = record + 22, end = start;
-        long limit = image.isSigned() && image.certificateOffset() >= start ? Math.min(image.certificateOffset(), b.length) : b.length;
+        long table = image.certificateOffset() - bStart;
+        long limit = image.isSigned() && table >= start ? Math.min(table, b.length) : b.length;
         while (end < limit && b[end] != 0) end++;
         out.println("configuration (" + (end - start) + " bytes):");
         for (String line : new String(b, start, end - start, charset).split("\r\n|\n\r|\r|\n"))
@@ -54,7 +61,7 @@ final class Inspector {
     }
 
     /** The archive as its central directory lists it, and whether the JDK's own reader (HotSpot's) opens it. */
-    private static void archive(Path program, byte[] b, PrintStream out) {
+    private static void archive(Path program, byte[] tail, long tailStart, PrintStream out) {
         List<String> names;
         try {
             names = SourceArchive.entryNames(program);
@@ -73,14 +80,14 @@ final class Inspector {
         } catch (IOException e) {
             hotSpot = "HotSpot runtimes cannot read it (" + Inputs.reason(e) + ")";
         }
-        out.println("archive: " + names.size() + " entries, offsets counted from " + archiveStart(b) + "; " + hotSpot);
+        out.println("archive: " + names.size() + " entries, offsets counted from " + archiveStart(tail, tailStart) + "; " + hotSpot);
         out.println("support classes: " + (support.isEmpty() ? "none" : String.join(", ", support)));
     }
 
-    private static String archiveStart(byte[] b) {
-        for (int at = b.length - 22; at >= Math.max(0, b.length - 22 - 0xFFFF); at--)
-            if (Bytes.u32(b, at) == 0x06054B50L) {
-                long start = at - Bytes.u32(b, at + 12) - Bytes.u32(b, at + 16);
+    private static String archiveStart(byte[] tail, long tailStart) {
+        for (int at = tail.length - 22; at >= 0; at--)
+            if (Bytes.u32(tail, at) == 0x06054B50L) {
+                long start = tailStart + at - Bytes.u32(tail, at + 12) - Bytes.u32(tail, at + 16);
                 return start == 0 ? "the start of the file" : "the archive's first byte, at " + start;
             }
         return "nowhere";

@@ -4,7 +4,9 @@ import java.io.Console;
 import java.io.PrintStream;
 import java.nio.charset.Charset;
 import java.nio.file.Paths;
+import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.List;
 
 /** java -jar nuvpack.jar build|inspect|help ... */
 public final class Main {
@@ -41,7 +43,9 @@ public final class Main {
         "  -o, --output FILE     the program to write",
         "",
         "inspect: the configuration, archive, support classes, resources, version info and",
-        "signature of a packed program, and whether HotSpot runtimes read its archive.");
+        "signature of a packed program, and whether HotSpot runtimes read its archive.",
+        "",
+        "--debug (with either command): on a failure nuvpack did not foresee, its stack trace.");
 
     private Main() {}
 
@@ -62,11 +66,15 @@ public final class Main {
 
     /** `terminal`: standard error is a terminal, where a progress line can be rewritten in place. */
     static int run(String[] args, PrintStream out, PrintStream err, boolean terminal) {
+        List<String> given = new ArrayList<>(Arrays.asList(args));
+        boolean debug = given.remove("--debug");
+        args = given.toArray(new String[0]);
         if (args.length == 0 || Arrays.asList("help", "-h", "--help").contains(args[0])) {
             (args.length == 0 ? err : out).println(USAGE);
             return args.length == 0 ? 2 : 0;
         }
         String[] rest = Arrays.copyOfRange(args, 1, args.length);
+        Inputs.forget();
         try {
             switch (args[0]) {
                 case "build":
@@ -81,6 +89,13 @@ public final class Main {
             }
         } catch (PackException e) {
             err.println("nuvpack: " + e.getMessage());
+            return 1;
+        } catch (RuntimeException | Error e) {
+            // A fault of nuvpack's own, or the heap running out: one line all the same.
+            String input = Inputs.lastOpened();
+            err.println("nuvpack: " + (input == null ? "" : input + ": ") + "unexpected " + e
+                + (debug ? "" : " (--debug shows where)"));
+            if (debug) e.printStackTrace(err);
             return 1;
         }
     }

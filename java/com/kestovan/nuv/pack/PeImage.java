@@ -1,6 +1,7 @@
 package com.kestovan.nuv.pack;
 
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Path;
 import java.util.Arrays;
 
 /**
@@ -18,6 +19,7 @@ final class PeImage {
     private static final int CERTIFICATE_DIRECTORY = 4;
     private static final int RELOCATION_DIRECTORY = 5;
     private static final long DISCARDABLE = 0x02000000L;
+    private static final int MAX_FILE_ALIGNMENT = 0x10000;
     static final String SIGNED = "the launcher is signed; pack an unsigned launcher and sign the finished program";
 
     private final byte[] image;
@@ -27,8 +29,10 @@ final class PeImage {
     private final int directoryCount;
     private final int sectionTable;
     private final int sectionCount;
-    /** End of the last section's raw data: the image proper, without anything appended. */
-    private final int imageEnd;
+    /** End of the headers and of the last section's raw data: the image proper, without anything appended. */
+    private final long extent;
+    /** Enough of a file for the headers of any image a linker writes. */
+    private static final int HEADERS = 64 * 1024;
 
     private PeImage(byte[] image) throws PackException {
         this.image = image;
@@ -46,18 +50,39 @@ final class PeImage {
         directoryCount = Bytes.i32(image, countField);
         sectionTable = optionalHeader + optionalSize;
         sectionCount = Bytes.u16(image, fileHeader + 2);
-        if (directoryCount <= RELOCATION_DIRECTORY || directories + directoryCount * 8 > sectionTable
+        if (directoryCount <= RELOCATION_DIRECTORY || directories + directoryCount * 8L > sectionTable
                 || !Bytes.inside(image, sectionTable, sectionCount * 40L)) throw notAnImage();
-        int end = sizeOfHeaders();
-        for (int i = 0; i < sectionCount; i++) {
-            long rawEnd = rawPointer(i) + rawSize(i);
-            if (rawSize(i) > 0 && rawEnd > image.length) throw notAnImage();
-            if (rawSize(i) > 0) end = (int) Math.max(end, rawEnd);
-        }
-        imageEnd = end;
+        if (!isPowerOfTwo(fileAlignment()) || fileAlignment() > MAX_FILE_ALIGNMENT || !isPowerOfTwo(sectionAlignment()))
+            throw notAnImage();
+        long end = sizeOfHeaders();
+        for (int i = 0; i < sectionCount; i++)
+            if (rawSize(i) > 0) end = Math.max(end, rawPointer(i) + rawSize(i));
+        extent = end;
     }
 
-    static PeImage read(byte[] bytes) throws PackException { return new PeImage(bytes); }
+    /** An image read whole: its headers and the raw data of every section lie in `bytes`. */
+    static PeImage read(byte[] bytes) throws PackException {
+        PeImage image = new PeImage(bytes);
+        if (image.extent > bytes.length) throw notAnImage();
+        return image;
+    }
+
+    /**
+     * The image at the start of `file`, which may be a program of any size: only its headers and
+     * sections are read, not what is appended to them.
+     */
+    static PeImage read(Path file, String label) throws PackException {
+        long size = Inputs.size(file, label);
+        byte[] head = Inputs.readAt(file, label, 0, (int) Math.min(size, HEADERS));
+        long extent = new PeImage(head).extent;
+        if (extent > size) throw notAnImage();
+        if (extent > Inputs.MAX_READ)
+            throw new PackException(label + ": its image is " + extent + " bytes, more than the "
+                + Inputs.MAX_READ / (1024 * 1024) + " MB nuvpack reads of a program's image");
+        return read(extent <= head.length ? head : Inputs.readAt(file, label, 0, (int) extent));
+    }
+
+    private static boolean isPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
     private static PackException notAnImage() { return new PackException("the launcher is not a Windows executable image"); }
 
@@ -65,7 +90,7 @@ final class PeImage {
 
     private int sectionAlignment() { return Bytes.i32(image, optionalHeader + 32); }
     private int fileAlignment() { return Bytes.i32(image, optionalHeader + 36); }
-    private int sizeOfHeaders() { return Bytes.i32(image, optionalHeader + 60); }
+    private long sizeOfHeaders() { return Bytes.u32(image, optionalHeader + 60); }
     private int section(int i) { return sectionTable + i * 40; }
     String sectionName(int i) {
         int at = section(i), length = 0;
@@ -97,7 +122,7 @@ final class PeImage {
     long certificateOffset() { return directoryRva(CERTIFICATE_DIRECTORY); }
 
     /** The bytes of the image itself, without anything appended to the file. */
-    int imageLength() { return imageEnd; }
+    int imageLength() { return (int) extent; }
 
     // ---- resources
 
@@ -110,6 +135,7 @@ final class PeImage {
 
     ResourceTree resources() throws PackException {
         int index = resourceSection();
+        if (rawSize(index) == 0) throw new PackException("the launcher's resource section has no data in the file");
         int start = (int) rawPointer(index);
         byte[] section = Arrays.copyOfRange(image, start, start + (int) Math.min(rawSize(index), virtualSize(index)));
         return ResourceTree.read(section, virtualAddress(index));
@@ -162,6 +188,15 @@ final class PeImage {
             long span = newVirtual[i] != 0 ? newVirtual[i] : newRaw[i];
             nextRva = Bytes.align((int) (nextRva + span), sectionAlign);
         }
+        // The symbol table sat behind the sections, where the archive goes now; it moves with
+        // them, as long section names ("/4") are offsets into the string table at its end.
+        byte[] symbols = symbolTable();
+        long symbolPointer = symbols == null ? 0 : out.size();
+        if (symbols != null) out.bytes(symbols);
+        // What inspect and --signature-like read of a program.
+        if (out.size() > Inputs.MAX_READ)
+            throw new PackException("the launcher with its new resources would be " + out.size() + " bytes, more than the "
+                + Inputs.MAX_READ / (1024 * 1024) + " MB nuvpack reads of a program's image");
         byte[] result = out.toArray();
         for (int i = resources; i < sectionCount; i++) {
             Bytes.put32(result, section(i) + 8, newVirtual[i]);
@@ -173,11 +208,18 @@ final class PeImage {
         if (directorySize(RELOCATION_DIRECTORY) != 0) Bytes.put32(result, directories + RELOCATION_DIRECTORY * 8, newRelocationRva);
         Bytes.put32(result, optionalHeader + 56, nextRva);  // SizeOfImage
         Bytes.put32(result, optionalHeader + 8, Bytes.u32(image, optionalHeader + 8) + initializedDelta);
-        // A symbol table would have sat behind the sections, where the archive goes now.
-        Bytes.put32(result, fileHeader + 8, 0);
-        Bytes.put32(result, fileHeader + 12, 0);
+        Bytes.put32(result, fileHeader + 8, symbolPointer);
+        if (symbols == null) Bytes.put32(result, fileHeader + 12, 0);
         Bytes.put32(result, checksumField(), 0);
         return result;
+    }
+
+    /** The COFF symbol table with the string table that follows it, or null when there is none behind the sections. */
+    private byte[] symbolTable() {
+        long pointer = Bytes.u32(image, fileHeader + 8), strings = pointer + Bytes.u32(image, fileHeader + 12) * 18;
+        if (pointer < extent || !Bytes.inside(image, strings, 4)) return null;
+        long end = strings + Math.max(4, Bytes.u32(image, (int) strings));
+        return Bytes.inside(image, pointer, end - pointer) ? Arrays.copyOfRange(image, (int) pointer, (int) end) : null;
     }
 
     /** Where the image's checksum sits in the file. */

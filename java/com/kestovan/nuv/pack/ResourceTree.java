@@ -3,6 +3,7 @@ package com.kestovan.nuv.pack;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.TreeMap;
@@ -67,21 +68,75 @@ final class ResourceTree {
      * the data entries' addresses count from.
      */
     static ResourceTree read(byte[] section, long sectionRva) throws PackException {
-        ResourceTree tree = new ResourceTree();
-        for (Entry type : entries(section, 0))
-            for (Entry name : entries(section, type.subdirectory()))
-                for (Entry language : entries(section, name.subdirectory())) {
-                    int at = language.offset;
-                    if (language.isDirectory() || !Bytes.inside(section, at, 16)) throw damaged();
-                    long offset = Bytes.u32(section, at) - sectionRva;
-                    long size = Bytes.u32(section, at + 4);
-                    if (!Bytes.inside(section, offset, size)) throw damaged();
-                    byte[] data = Arrays.copyOfRange(section, (int) offset, (int) (offset + size));
-                    tree.types.computeIfAbsent(type.id(section), t -> new TreeMap<>())
-                              .computeIfAbsent(name.id(section), n -> new TreeMap<>())
-                              .put(language.id(section).number, new Resource(data, Bytes.i32(section, at + 8)));
-                }
-        return tree;
+        return new Reader(section).read(sectionRva);
+    }
+
+    /**
+     * Every table, data entry, name and datum of a sound directory has bytes of its own, so what
+     * is read adds up to no more than the section; more means shared or looping parts, which
+     * would multiply the work (a type table pointing a thousand times at one name table).
+     */
+    private static final class Reader {
+        private final byte[] section;
+        private long budget;
+        private final Map<Integer, ResourceId> names = new HashMap<>();
+
+        Reader(byte[] section) {
+            this.section = section;
+            this.budget = section.length;
+        }
+
+        ResourceTree read(long sectionRva) throws PackException {
+            ResourceTree tree = new ResourceTree();
+            for (Entry type : entries(0))
+                for (Entry name : entries(type.subdirectory()))
+                    for (Entry language : entries(name.subdirectory())) {
+                        int at = language.offset;
+                        if (language.isDirectory() || !Bytes.inside(section, at, 16)) throw damaged();
+                        long offset = Bytes.u32(section, at) - sectionRva;
+                        long size = Bytes.u32(section, at + 4);
+                        if (!Bytes.inside(section, offset, size)) throw damaged();
+                        spend(16 + size);
+                        byte[] data = Arrays.copyOfRange(section, (int) offset, (int) (offset + size));
+                        tree.types.computeIfAbsent(id(type), t -> new TreeMap<>())
+                                  .computeIfAbsent(id(name), n -> new TreeMap<>())
+                                  .put(id(language).number, new Resource(data, Bytes.i32(section, at + 8)));
+                    }
+            return tree;
+        }
+
+        private void spend(long bytes) throws PackException {
+            budget -= bytes;
+            if (budget < 0) throw new PackException("the launcher's resource directory is damaged: its parts overlap");
+        }
+
+        private List<Entry> entries(int at) throws PackException {
+            if (!Bytes.inside(section, at, 16)) throw damaged();
+            int count = Bytes.u16(section, at + 12) + Bytes.u16(section, at + 14);
+            if (!Bytes.inside(section, at + 16, count * 8L)) throw damaged();
+            spend(16 + count * 8L);
+            List<Entry> entries = new ArrayList<>();
+            for (int i = 0; i < count; i++) {
+                int entry = at + 16 + i * 8;
+                entries.add(new Entry(Bytes.u32(section, entry), Bytes.u32(section, entry + 4)));
+            }
+            return entries;
+        }
+
+        /** A name text is read once however many entries share it, as writers share equal names. */
+        private ResourceId id(Entry entry) throws PackException {
+            if ((entry.name & 0x80000000L) == 0) return ResourceId.of((int) (entry.name & 0xFFFF));
+            int at = (int) (entry.name & 0x7FFFFFFF);
+            ResourceId known = names.get(at);
+            if (known != null) return known;
+            if (!Bytes.inside(section, at, 2)) throw damaged();
+            int units = Bytes.u16(section, at);
+            if (!Bytes.inside(section, at + 2, units * 2L)) throw damaged();
+            spend(2 + units * 2L);
+            ResourceId id = ResourceId.of(new String(section, at + 2, units * 2, StandardCharsets.UTF_16LE));
+            names.put(at, id);
+            return id;
+        }
     }
 
     private static final class Entry {
@@ -97,27 +152,6 @@ final class ResourceTree {
 
         boolean isDirectory() { return directory; }
         int subdirectory() throws PackException { if (!directory) throw damaged(); return offset; }
-
-        ResourceId id(byte[] section) throws PackException {
-            if ((name & 0x80000000L) == 0) return ResourceId.of((int) (name & 0xFFFF));
-            int at = (int) (name & 0x7FFFFFFF);
-            if (!Bytes.inside(section, at, 2)) throw damaged();
-            int units = Bytes.u16(section, at);
-            if (!Bytes.inside(section, at + 2, units * 2L)) throw damaged();
-            return ResourceId.of(new String(section, at + 2, units * 2, StandardCharsets.UTF_16LE));
-        }
-    }
-
-    private static List<Entry> entries(byte[] section, int at) throws PackException {
-        if (!Bytes.inside(section, at, 16)) throw damaged();
-        int count = Bytes.u16(section, at + 12) + Bytes.u16(section, at + 14);
-        if (!Bytes.inside(section, at + 16, count * 8L)) throw damaged();
-        List<Entry> entries = new ArrayList<>();
-        for (int i = 0; i < count; i++) {
-            int entry = at + 16 + i * 8;
-            entries.add(new Entry(Bytes.u32(section, entry), Bytes.u32(section, entry + 4)));
-        }
-        return entries;
     }
 
     private static PackException damaged() { return new PackException("the launcher's resource directory is damaged"); }

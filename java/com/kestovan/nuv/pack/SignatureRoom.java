@@ -38,7 +38,7 @@ final class SignatureRoom {
         String label = "--signature-like " + signed;
         PeImage image;
         try {
-            image = PeImage.read(Inputs.read(signed, label));
+            image = PeImage.read(signed, label);
         } catch (PackException e) {
             throw e.getMessage().startsWith(label) ? e : new PackException(label + ": not a Windows program");
         }
@@ -48,11 +48,12 @@ final class SignatureRoom {
     }
 
     /**
-     * Whether the archive comment of `b`, whose end record is at `record`, reaches the end of the
-     * file as HotSpot requires, and if not what to do; `program` names the file in the advice.
+     * Whether the archive comment, whose end record is at `record` in the file, reaches the end of
+     * the file as HotSpot requires, and if not what to do. `tail` holds the file from `tailStart`
+     * to its end, the record among them; `program` names the file in the advice.
      */
-    static String describe(byte[] b, int record, PeImage image, String program) {
-        long start = record + 22, reach = start + Bytes.u16(b, record + 20), end = b.length;
+    static String describe(byte[] tail, long tailStart, long record, PeImage image, String program) {
+        long start = record + 22, reach = start + Bytes.u16(tail, (int) (record - tailStart) + 20), end = tailStart + tail.length;
         if (!image.isSigned()) {
             if (reach == end) return "signed: no";
             if (reach < end)
@@ -68,7 +69,7 @@ final class SignatureRoom {
         String signed = "signed: yes (Authenticode certificate table, " + size + " bytes); ";
         if (reach == end) return signed + "the archive comment reaches the end of the file, so HotSpot runtimes read the archive";
         long textEnd = start;
-        while (textEnd < Math.min(table, end) && b[(int) textEnd] != 0) textEnd++;
+        while (textEnd < Math.min(table, end) && tail[(int) (textEnd - tailStart)] != 0) textEnd++;
         long room = reach - textEnd;
         String advice = ": build the program again with --signature-like " + program + " (or --signature-size " + size
             + ") and sign that the same way";

@@ -5,30 +5,68 @@ import java.io.ByteArrayInputStream;
 import java.io.IOException;
 import java.nio.file.Path;
 import java.util.Arrays;
+import java.util.Iterator;
 import javax.imageio.ImageIO;
+import javax.imageio.ImageReader;
+import javax.imageio.stream.ImageInputStream;
 
 /**
  * The splash picture as a bitmap resource: a device-independent bitmap without the file header.
  * A BMP file whose pixels follow its header and colour table directly is kept as it is; every
- * other image (PNG, GIF, JPEG, or a BMP of another layout) becomes a 24-bit bottom-up bitmap,
- * transparent pixels blended over white, the splash window's background.
+ * other image (PNG, GIF, JPEG, a BMP that holds a PNG or JPEG, or a BMP of another layout)
+ * becomes a 24-bit bottom-up bitmap, transparent pixels blended over white, the splash window's
+ * background.
  */
 final class SplashBitmap {
+    /** Pixels each way; a larger picture exceeds any screen and the memory to convert it. */
+    static final int MAX_SIDE = 4096;
     private static final int FILE_HEADER = 14;
+    private static final long BI_JPEG = 4, BI_PNG = 5;
 
     private SplashBitmap() {}
 
     static byte[] read(Path file) throws PackException {
-        byte[] bytes = Inputs.read(file, "--splash " + file);
-        BufferedImage image;
-        try {
-            image = ImageIO.read(new ByteArrayInputStream(bytes));
+        String label = "--splash " + file;
+        byte[] bytes = Inputs.read(file, label);
+        byte[] embedded = embeddedPicture(bytes);
+        BufferedImage image = decode(embedded != null ? embedded : bytes, label);
+        return isPlainBmp(bytes) ? Arrays.copyOfRange(bytes, FILE_HEADER, bytes.length) : dib24(image);
+    }
+
+    /** The picture, its size checked before its pixels are decoded. */
+    private static BufferedImage decode(byte[] bytes, String label) throws PackException {
+        BufferedImage image = null;
+        try (ImageInputStream in = ImageIO.createImageInputStream(new ByteArrayInputStream(bytes))) {
+            Iterator<ImageReader> readers = ImageIO.getImageReaders(in);
+            if (readers.hasNext()) {
+                ImageReader reader = readers.next();
+                try {
+                    reader.setInput(in, true, true);
+                    int width = reader.getWidth(0), height = reader.getHeight(0);
+                    if (width > MAX_SIDE || height > MAX_SIDE)
+                        throw new PackException(label + ": " + width + "x" + height + " pixels; a splash picture may have at most "
+                            + MAX_SIDE + "x" + MAX_SIDE);
+                    image = reader.read(0);
+                } finally {
+                    reader.dispose();
+                }
+            }
         } catch (IOException | RuntimeException e) {
             image = null;
         }
         if (image == null || image.getWidth() <= 0 || image.getHeight() <= 0)
-            throw new PackException("--splash " + file + ": cannot read the image (BMP, PNG, GIF or JPEG)");
-        return isPlainBmp(bytes) ? Arrays.copyOfRange(bytes, FILE_HEADER, bytes.length) : dib24(image);
+            throw new PackException(label + ": cannot read the image (BMP, PNG, GIF or JPEG)");
+        return image;
+    }
+
+    /** The PNG or JPEG file that a BMP file of compression BI_PNG or BI_JPEG holds as its pixels, or null. */
+    static byte[] embeddedPicture(byte[] b) {
+        if (b.length < FILE_HEADER + 40 || b[0] != 'B' || b[1] != 'M' || Bytes.u32(b, FILE_HEADER) < 40) return null;
+        long compression = Bytes.u32(b, FILE_HEADER + 16);
+        if (compression != BI_JPEG && compression != BI_PNG) return null;
+        long pixels = Bytes.u32(b, 10), size = Bytes.u32(b, FILE_HEADER + 20);
+        if (size == 0 || !Bytes.inside(b, pixels, size)) size = b.length - pixels;
+        return Bytes.inside(b, pixels, size) ? Arrays.copyOfRange(b, (int) pixels, (int) (pixels + size)) : null;
     }
 
     /** A BMP file whose pixels start right after the header, bit masks and colour table. */
@@ -46,7 +84,8 @@ final class SplashBitmap {
             bitCount = Bytes.u16(b, FILE_HEADER + 14);
             long compression = Bytes.u32(b, FILE_HEADER + 16);
             long used = Bytes.u32(b, FILE_HEADER + 32);
-            if (used > 256) return false;
+            // Uncompressed, run-length coded or bit fields: what a bitmap resource shows on screen.
+            if (used > 256 || compression > 3) return false;
             colours = (int) (used != 0 ? used : bitCount <= 8 ? 1 << bitCount : 0) * 4;
             if (header == 40 && compression == 3) masks = 12;
         } else {

@@ -16,6 +16,7 @@ final class VersionInfo {
     // US English, Unicode: the one translation the resource offers.
     private static final String TABLE = "040904B0";
     private static final long TRANSLATION = 0x04B00409L;
+    private static final int MAX_LENGTH = 0xFFFF;
 
     private VersionInfo() {}
 
@@ -62,7 +63,12 @@ final class VersionInfo {
         byte[] stringInfo = node("StringFileInfo", new byte[0], 1, 0, table);
         byte[] translation = node("Translation", new Bytes.Sink().u32(TRANSLATION).toArray(), 0, 4);
         byte[] varInfo = node("VarFileInfo", new byte[0], 1, 0, translation);
-        return node("VS_VERSION_INFO", fixed.toArray(), 0, 52, stringInfo, varInfo);
+        byte[] resource = node("VS_VERSION_INFO", fixed.toArray(), 0, 52, stringInfo, varInfo);
+        // Every block starts with its 16-bit length, the whole resource's first.
+        if (resource.length > MAX_LENGTH)
+            throw new PackException("the --version values make a version resource of " + resource.length + " bytes;"
+                + " it holds at most " + MAX_LENGTH + " (about 32000 characters of values in all)");
+        return resource;
     }
 
     /** One block: length, value length, type, key, then the value and the children, each 4-byte aligned. */

@@ -62,6 +62,26 @@ class ImageConversionTest {
         }
     }
 
+    /**
+     * A BMP file whose pixels are a PNG or JPEG file (compression BI_PNG 5 or BI_JPEG 4) shows that
+     * picture, whether its bit count is 0, as it should be, or that of the picture.
+     */
+    @Test
+    void aBmpHoldingAPngOrJpegBecomesItsPicture() throws Exception {
+        BufferedImage image = picture(6, 4);
+        for (Object[] embedded : new Object[][] {{"png", 5, 0}, {"png", 5, 24}, {"jpeg", 4, 0}, {"jpeg", 4, 24}}) {
+            java.io.ByteArrayOutputStream picture = new java.io.ByteArrayOutputStream();
+            ImageIO.write(image, (String) embedded[0], picture);
+            byte[] data = picture.toByteArray();
+            Bytes.Sink bmp = new Bytes.Sink().u8('B').u8('M').u32(54 + data.length).u32(0).u32(54)
+                .u32(40).u32(6).u32(4).u16(1).u16((Integer) embedded[2]).u32((Integer) embedded[1]).u32(data.length)
+                .u32(2835).u32(2835).u32(0).u32(0).bytes(data);
+            String name = embedded[0] + "-" + embedded[2];
+            Path file = Files.write(folder.resolve(name + ".bmp"), bmp.toArray());
+            assertArrayEquals(SplashBitmap.dib24(ImageIO.read(new java.io.ByteArrayInputStream(data))), SplashBitmap.read(file), name);
+        }
+    }
+
     @Test
     void aPlainBmpIsKeptAsItIsAndAnyOtherLayoutConverted() throws Exception {
         BufferedImage image = picture(5, 2);

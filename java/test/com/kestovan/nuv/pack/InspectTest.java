@@ -3,7 +3,9 @@ package com.kestovan.nuv.pack;
 import static com.kestovan.nuv.pack.PackTesting.*;
 import static org.junit.jupiter.api.Assertions.*;
 
+import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.Arrays;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 
@@ -29,6 +31,63 @@ class InspectTest {
         int supportClasses = Builder.supportClasses(new java.util.HashMap<>()).size();
         assertTrue(out.contains("archive: " + (2 + supportClasses) + " entries"), out);
         if (supportClasses > 0) assertTrue(out.contains("support classes: SplashScreen.class"), out);
+    }
+
+    /**
+     * A program of 3 GB (its archive moved behind a hole of zeros that takes no disk): read in part,
+     * by inspect and by --signature-like, as build writes programs up to 4 GB.
+     */
+    @Test
+    void aProgramOver2GbIsReadInPart() throws Exception {
+        Path jar = new JarBuilder().mainClass("app.Main").deflated("app/Main.class", CLASS).write(folder.resolve("app.jar"));
+        Path exe = folder.resolve("app.exe");
+        nuvpack("build", "--jar", jar, "--launcher", LAUNCHER, "--minjre", "1.8", "-o", exe).ok();
+        byte[] program = Files.readAllBytes(exe);
+        int image = PeImage.read(program).imageLength();
+        long length = 3L << 30, hole = length - program.length;
+        for (String name : new String[] {"big.exe", "big-signed.exe"}) {
+            Path big = sparse(folder.resolve(name), length, Arrays.copyOfRange(program, image, program.length));
+            byte[] head = Arrays.copyOf(program, image);
+            // A signer's certificate table as the security directory gives it; only its size is read.
+            if (name.equals("big-signed.exe")) Bytes.put32(head, Bytes.i32(head, 0x3C) + 24 + 96 + 4 * 8 + 4, 1496);
+            try (java.io.RandomAccessFile file = new java.io.RandomAccessFile(big.toFile(), "rw")) {
+                file.write(head);
+            }
+        }
+        String out = nuvpack("inspect", folder.resolve("big.exe")).ok().out;
+        for (String expected : new String[] {
+                folder.resolve("big.exe") + ": " + length + " bytes, launcher image " + image + " bytes\n",
+                "configuration (32 bytes):\n    mainclass app.Main\n    minjre 1.8\n",
+                "offsets counted from the archive's first byte, at " + hole + "; HotSpot runtimes read it\n",
+                "    string table 1, language 2052, ",
+                "signed: no\n"})
+            assertTrue(out.contains(expected), "no \"" + expected + "\" in\n" + out);
+        assertTrue(nuvpack("build", "--jar", jar, "--launcher", LAUNCHER, "--signature-like", folder.resolve("big-signed.exe"),
+                           "-o", folder.resolve("room.exe")).ok().out.contains("room for a 1496-byte certificate table"));
+    }
+
+    /** A program's image is read whole, up to the size build writes; its headers tell the size before it is read. */
+    @Test
+    void anImageOver256MbIsRefusedBeforeItIsRead() throws Exception {
+        byte[] launcher = Files.readAllBytes(LAUNCHER);
+        Bytes.put32(launcher, sectionHeader(launcher, ".reloc") + 16, 300L << 20);
+        Path big = sparse(folder.resolve("big.exe"), 3L << 30, new byte[0]);
+        try (java.io.RandomAccessFile file = new java.io.RandomAccessFile(big.toFile(), "rw")) {
+            file.write(launcher);
+        }
+        Run run = nuvpack("inspect", big);
+        assertEquals(1, run.code);
+        long image = Bytes.u32(launcher, sectionHeader(launcher, ".reloc") + 20) + (300L << 20);
+        assertEquals("nuvpack: " + big + ": its image is " + image + " bytes, more than the 256 MB nuvpack reads of a program's image\n",
+                     run.err);
+    }
+
+    /** 2000 types that share one table of names: refused after reading about the section's size, not billions of bytes. */
+    @Test
+    void aResourceDirectoryWhosePartsOverlapIsReportedAsDamaged() throws Exception {
+        Path bomb = Files.write(folder.resolve("bomb.exe"), launcherWithResources(LAUNCHER, PackTesting::resourceBomb));
+        String out = nuvpack("inspect", bomb).ok().out;
+        assertTrue(out.contains("\nresources: the launcher's resource directory is damaged: its parts overlap\n"), out);
     }
 
     @Test

@@ -216,4 +216,51 @@ final class PackTesting {
         javax.imageio.ImageIO.write(image, "png", file.toFile());
         return file;
     }
+
+    /** A file of `length` bytes that takes next to no disk: zeros, then `tail` at its end. */
+    static Path sparse(Path file, long length, byte[] tail) throws IOException {
+        try (java.io.RandomAccessFile out = new java.io.RandomAccessFile(file.toFile(), "rw")) {
+            out.setLength(length);
+            out.seek(length - tail.length);
+            out.write(tail);
+        }
+        return file;
+    }
+
+    /** Where the header of section `name` starts in `image`. */
+    static int sectionHeader(byte[] image, String name) {
+        int fileHeader = Bytes.i32(image, 0x3C) + 4;
+        int table = fileHeader + 20 + Bytes.u16(image, fileHeader + 16);
+        for (int i = 0; i < Bytes.u16(image, fileHeader + 2); i++) {
+            int at = table + i * 40;
+            if (new String(image, at, 8, StandardCharsets.ISO_8859_1).replace("\0", "").equals(name)) return at;
+        }
+        throw new AssertionError("no section " + name);
+    }
+
+    /**
+     * The launcher whose resource section is `section` bytes of its own: a section grown to that
+     * size, then overwritten (the data entries' addresses count from the section's address).
+     */
+    static byte[] launcherWithResources(Path launcher, java.util.function.IntFunction<byte[]> section) throws Exception {
+        ResourceTree tree = new ResourceTree();
+        tree.put(ResourceId.of(10), ResourceId.of(1), ResourceTree.ENGLISH_US, new byte[70000]);
+        byte[] image = PeImage.read(Files.readAllBytes(launcher)).withResources(tree);
+        int header = sectionHeader(image, ".rsrc");
+        byte[] content = section.apply(Bytes.i32(image, header + 12));
+        System.arraycopy(content, 0, image, Bytes.i32(image, header + 20), content.length);
+        return image;
+    }
+
+    /** 2000 types that all point at one table of 2000 names, each with one 16 KB datum: billions of bytes to copy. */
+    static byte[] resourceBomb(int sectionRva) {
+        int count = 2000, names = 16 + count * 8, languages = 2 * names, dataEntry = languages + 24, data = dataEntry + 16;
+        Bytes.Sink out = new Bytes.Sink().u32(0).u32(0).u16(0).u16(0).u16(0).u16(count);
+        for (int i = 1; i <= count; i++) out.u32(i).u32(0x80000000L | names);
+        out.u32(0).u32(0).u16(0).u16(0).u16(0).u16(count);
+        for (int i = 1; i <= count; i++) out.u32(i).u32(0x80000000L | languages);
+        out.u32(0).u32(0).u16(0).u16(0).u16(0).u16(1).u32(ResourceTree.ENGLISH_US).u32(dataEntry);
+        out.u32(sectionRva + data).u32(16384).u32(0).u32(0);
+        return out.bytes(new byte[16384]).toArray();
+    }
 }

@@ -6,6 +6,7 @@ import static org.junit.jupiter.api.Assertions.*;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -24,7 +25,7 @@ class RefusalTest {
     @TempDir Path out;
 
     @BeforeEach
-    void makeInputs() throws IOException {
+    void makeInputs() throws Exception {
         if (Files.exists(inputs.resolve("app.jar"))) return;
         new JarBuilder().mainClass("app.Main").deflated("app/Main.class", CLASS).write(inputs.resolve("app.jar"));
         new JarBuilder().deflated("app/Main.class", CLASS).write(inputs.resolve("nomain.jar"));
@@ -48,6 +49,64 @@ class RefusalTest {
         char[] pad = new char[Configuration.MAX_COMMENT];
         Arrays.fill(pad, 'x');
         Files.write(inputs.resolve("long.conf"), bytes("option -Dpad=" + new String(pad) + "\n"));
+        // Its directory claims 12 bytes; a bitmap header alone is 40.
+        Files.write(inputs.resolve("cut.ico"), new Bytes.Sink().u16(0).u16(1).u16(1).u8(16).u8(16).u8(0).u8(0).u16(0).u16(0)
+            .u32(12).u32(22).u32(40).u32(16).u32(32).toArray());
+        Files.write(inputs.resolve("huge.png"), pngHeader(20000, 20000));
+        sparse(inputs.resolve("big.bin"), 3L << 30, new byte[0]);
+        Files.write(inputs.resolve("bomb.exe"), launcherWithResources(LAUNCHER, PackTesting::resourceBomb));
+        byte[] noData = Files.readAllBytes(LAUNCHER);
+        int rsrc = sectionHeader(noData, ".rsrc");
+        Bytes.put32(noData, rsrc + 16, 0);
+        Bytes.put32(noData, rsrc + 20, 0x7FFFFF00L);
+        Files.write(inputs.resolve("nodata.exe"), noData);
+        icon(inputs.resolve("one.ico"), 0, 16);
+        Files.write(inputs.resolve("many.ico"), sharedImages(0xFFFF));
+
+        Path odd = Files.createDirectories(inputs.resolve("odd/folder")).getParent();
+        Files.write(odd.resolve("empty"), new byte[0]);
+        byte[] random = new byte[4096];
+        new java.util.Random(17).nextBytes(random);
+        Files.write(odd.resolve("random.bin"), random);
+        Files.write(odd.resolve("text.txt"), bytes("Dear reader,\nthis is a letter, not a program.\n"));
+        byte[] launcher = Files.readAllBytes(LAUNCHER), jar = Files.readAllBytes(inputs.resolve("app.jar"));
+        Files.write(odd.resolve("cut.exe"), Arrays.copyOf(launcher, launcher.length / 2));
+        Files.write(odd.resolve("cut.jar"), Arrays.copyOf(jar, jar.length * 2 / 3));
+        sparse(odd.resolve("big.bin"), 3L << 30, new byte[0]);
+    }
+
+    /** A PNG file that declares `width` x `height` pixels and holds a few rows of them. */
+    private static byte[] pngHeader(int width, int height) {
+        Bytes.Sink header = new Bytes.Sink();
+        header.bytes(new byte[] {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+        chunk(header, "IHDR", new byte[] {(byte) (width >>> 24), (byte) (width >>> 16), (byte) (width >>> 8), (byte) width,
+            (byte) (height >>> 24), (byte) (height >>> 16), (byte) (height >>> 8), (byte) height, 8, 2, 0, 0, 0});
+        java.util.zip.Deflater deflater = new java.util.zip.Deflater();
+        deflater.setInput(new byte[3 * (width * 3 + 1)]);
+        deflater.finish();
+        byte[] rows = new byte[65536];
+        chunk(header, "IDAT", Arrays.copyOf(rows, deflater.deflate(rows)));
+        chunk(header, "IEND", new byte[0]);
+        return header.toArray();
+    }
+
+    private static void chunk(Bytes.Sink out, String type, byte[] data) {
+        java.util.zip.CRC32 crc = new java.util.zip.CRC32();
+        crc.update(bytes(type));
+        crc.update(data);
+        out.u8(data.length >>> 24).u8(data.length >>> 16).u8(data.length >>> 8).u8(data.length).bytes(bytes(type)).bytes(data);
+        long c = crc.getValue();
+        out.u8((int) (c >>> 24)).u8((int) (c >>> 16)).u8((int) (c >>> 8)).u8((int) c);
+    }
+
+    /** An icon file of `count` directory entries that all name one 16x16 image. */
+    private static byte[] sharedImages(int count) {
+        Bytes.Sink image = new Bytes.Sink().u32(40).u32(16).u32(32).u16(1).u16(32).u32(0).u32(16 * 16 * 4 + 64)
+            .u32(0).u32(0).u32(0).u32(0).bytes(new byte[16 * 16 * 4 + 64]);
+        byte[] data = image.toArray();
+        Bytes.Sink file = new Bytes.Sink().u16(0).u16(1).u16(count);
+        for (int i = 0; i < count; i++) file.u8(16).u8(16).u8(0).u8(0).u16(1).u16(32).u32(data.length).u32(6 + 16L * count);
+        return file.bytes(data).toArray();
     }
 
     static Stream<Arguments> refusals() {
@@ -106,7 +165,39 @@ class RefusalTest {
             refusal("--signature-like @app.jar: not a Windows program", "--jar", "@app.jar", "--signature-like", "@app.jar"),
             refusal("--signature-like @missing.exe: no such file", "--jar", "@app.jar", "--signature-like", "@missing.exe"),
             refusal("the configuration (20 bytes) and room for a 51181-byte certificate table do not fit in the last 51200 bytes"
-                    + " of the file, where the launcher looks for its configuration", "--jar", "@app.jar", "--signature-size", "51181"));
+                    + " of the file, where the launcher looks for its configuration", "--jar", "@app.jar", "--signature-size", "51181"),
+            refusal("--icon @cut.ico is not an icon file (.ico): image 1 is shorter than its bitmap header",
+                    "--jar", "@app.jar", "--icon", "@cut.ico"),
+            refusal("-o / is a folder; give the program's file name, e.g. -o /MyApp.exe", "--jar", "@app.jar", "-o", "/"),
+            refusal("--encoding IBM037: the launcher reads keys and line ends as ASCII, which this code page writes otherwise",
+                    "--jar", "@app.jar", "--encoding", "IBM037"),
+            refusal("--encoding UTF-16: the launcher reads keys and line ends as ASCII, which this code page writes otherwise",
+                    "--jar", "@app.jar", "--encoding", "UTF-16"),
+            refusal("--splash @big.bin is 3221225472 bytes; nuvpack reads such a file whole, up to 256 MB",
+                    "--jar", "@app.jar", "--splash", "@big.bin"),
+            refusal("--launcher @big.bin is 3221225472 bytes; nuvpack reads such a file whole, up to 256 MB",
+                    "--jar", "@app.jar", "--launcher", "@big.bin"),
+            refusal("--splash @huge.png: 20000x20000 pixels; a splash picture may have at most 4096x4096",
+                    "--jar", "@app.jar", "--splash", "@huge.png"),
+            refusal("the launcher's resource section has no data in the file",
+                    "--jar", "@app.jar", "--launcher", "@nodata.exe"),
+            refusal("the launcher's resource directory is damaged: its parts overlap",
+                    "--jar", "@app.jar", "--launcher", "@bomb.exe"),
+            refusal("--tray-icon 2=@one.ico: the program's icons would hold more than 65535 images, as many as their 16-bit ids"
+                    + " can number", "--jar", "@app.jar", "--icon", "@many.ico", "--tray-icon", "2=@one.ico"),
+            refusal("the --version values make a version resource of 80256 bytes; it holds at most 65535 (about 32000 characters"
+                    + " of values in all)", "--jar", "@app.jar", "--version", "ProductName=" + repeat('x', 40000)),
+            refusal("the --version values make a version resource of 68292 bytes; it holds at most 65535 (about 32000 characters"
+                    + " of values in all)", "--jar", "@app.jar", "--version", "ProductName=" + repeat('x', 17000),
+                    "--version", "CompanyName=" + repeat('y', 17000)),
+            refusal("cannot write @app.jar/app.exe: @app.jar is a file, not a folder", "--jar", "@app.jar", "-o", "@app.jar/app.exe"),
+            refusal("cannot write /sys/app.exe: permission denied", "--jar", "@app.jar", "-o", "/sys/app.exe"));
+    }
+
+    private static String repeat(char c, int count) {
+        char[] text = new char[count];
+        Arrays.fill(text, c);
+        return new String(text);
     }
 
     private static Arguments refusal(String message, String... flags) { return Arguments.of(message, flags); }
@@ -127,6 +218,114 @@ class RefusalTest {
         try (Stream<Path> left = Files.list(out)) {
             assertEquals("", left.map(Path::toString).collect(Collectors.joining(" ")), "files left behind");
         }
+    }
+
+    /** Files that are not what the flag takes, nor most of them what any flag takes. */
+    static Stream<Arguments> oddInputs() {
+        List<Arguments> cases = new ArrayList<>();
+        for (String flag : new String[] {"--jar", "--config", "--icon", "--tray-icon", "--splash", "--launcher", "--signature-like", "inspect"})
+            for (String file : new String[] {"empty", "random.bin", "text.txt", "folder", "cut.exe", "cut.jar", "big.bin"})
+                cases.add(Arguments.of(flag, file));
+        return cases.stream();
+    }
+
+    @ParameterizedTest(name = "{0} {1}")
+    @MethodSource("oddInputs")
+    void anyFileAsAnyInputIsRefusedInOneLineWithoutAFile(String flag, String name) throws Exception {
+        String file = inputs.resolve("odd").resolve(name).toString();
+        List<Object> args = new ArrayList<>();
+        if (flag.equals("inspect")) {
+            args.addAll(Arrays.asList("inspect", file));
+        } else {
+            args.addAll(Arrays.asList("build", "--jar", inputs.resolve("app.jar"), "-o", out.resolve("app.exe"), flag,
+                                      flag.equals("--tray-icon") ? "2=" + file : file));
+            if (!flag.equals("--launcher")) args.addAll(Arrays.asList("--launcher", LAUNCHER));
+        }
+        Run run = nuvpack(args.toArray());
+        if (flag.equals("--config") && (name.equals("empty") || name.equals("text.txt"))) {
+            assertEquals(0, run.code, "configuration lines are taken as they are: " + run.err);
+            return;
+        }
+        assertEquals(1, run.code, run.err);
+        assertEquals("", run.out);
+        assertTrue(run.err.startsWith("nuvpack: ") && run.err.indexOf('\n') == run.err.length() - 1, run.err);
+        assertFalse(run.err.contains("unexpected"), run.err);
+        try (Stream<Path> left = Files.list(out)) {
+            assertEquals("", left.map(Path::toString).collect(Collectors.joining(" ")), "files left behind");
+        }
+    }
+
+    /** The launcher with its symbol table, whose header has the most fields that say where things are. */
+    private static final Path UNSTRIPPED = BIN.resolve("nuv_unstripped.exe");
+
+    /** Those fields by name and place: 32-bit unless "16". */
+    static Stream<Arguments> launcherFields() throws IOException {
+        byte[] b = Files.readAllBytes(UNSTRIPPED);
+        int fileHeader = Bytes.i32(b, 0x3C) + 4, optional = fileHeader + 20, directories = optional + 96;
+        int rsrc = sectionHeader(b, ".rsrc"), reloc = sectionHeader(b, ".reloc"), root = Bytes.i32(b, rsrc + 20);
+        Object[][] fields = {
+            {"e_lfanew", 0x3C}, {"NumberOfSections 16", fileHeader + 2}, {"PointerToSymbolTable", fileHeader + 8},
+            {"NumberOfSymbols", fileHeader + 12}, {"SizeOfOptionalHeader 16", fileHeader + 16}, {"SectionAlignment", optional + 32},
+            {"FileAlignment", optional + 36}, {"SizeOfHeaders", optional + 60}, {"NumberOfRvaAndSizes", optional + 92},
+            {"resource directory address", directories + 16}, {"resource directory size", directories + 20},
+            {"relocation directory address", directories + 40}, {"relocation directory size", directories + 44},
+            {".rsrc VirtualSize", rsrc + 8}, {".rsrc VirtualAddress", rsrc + 12}, {".rsrc SizeOfRawData", rsrc + 16},
+            {".rsrc PointerToRawData", rsrc + 20}, {".reloc VirtualSize", reloc + 8}, {".reloc VirtualAddress", reloc + 12},
+            {".reloc SizeOfRawData", reloc + 16}, {".reloc PointerToRawData", reloc + 20},
+            {"resource root name entries 16", root + 12}, {"resource root id entries 16", root + 14},
+            {"first resource type's table", root + 20}};
+        List<Arguments> cases = new ArrayList<>();
+        for (Object[] field : fields)
+            for (long value : new long[] {0, 1, 0x40000000L, 0x7FFFFFFFL, 0x80000000L, 0xFFFFFFFFL})
+                if (!((String) field[0]).endsWith(" 16") || value <= 1 || value == 0xFFFFFFFFL)
+                    cases.add(Arguments.of(field[0], field[1], value));
+        return cases.stream();
+    }
+
+    @ParameterizedTest(name = "{0} = {2}")
+    @MethodSource("launcherFields")
+    void aLauncherWithAnyHeaderFieldDamagedIsPackedOrRefusedInOneLine(String field, int at, long value) throws Exception {
+        byte[] b = Files.readAllBytes(UNSTRIPPED);
+        if (field.endsWith(" 16")) Bytes.put16(b, at, (int) value);
+        else Bytes.put32(b, at, value);
+        Path launcher = Files.write(inputs.resolve("damaged.exe"), b);
+        Run run = nuvpack("build", "--jar", inputs.resolve("app.jar"), "--launcher", launcher, "--icon", inputs.resolve("one.ico"),
+                          "-o", out.resolve("app.exe"));
+        if (run.code == 0) return;
+        assertEquals(1, run.code, run.err);
+        assertTrue(run.err.startsWith("nuvpack: ") && run.err.indexOf('\n') == run.err.length() - 1, run.err);
+        assertFalse(run.err.contains("unexpected"), run.err);
+        try (Stream<Path> left = Files.list(out)) {
+            assertEquals(0, left.count(), "files left behind");
+        }
+    }
+
+    /** A failure nuvpack does not foresee: the heap running out while it copies 65535 icon images. */
+    @Test
+    void anUnforeseenFailureIsOneLineNamingTheInputAndDebugShowsTheTrace() throws Exception {
+        Path icon = inputs.resolve("many.ico");
+        String java = Paths.get(System.getProperty("java.home"), "bin", "java").toString();
+        for (boolean debug : new boolean[] {false, true}) {
+            List<String> command = new ArrayList<>(Arrays.asList(java, "-Xmx16m", "-jar", NUVPACK_JAR.toAbsolutePath().toString(),
+                "build", "--jar", inputs.resolve("app.jar").toString(), "--launcher", LAUNCHER.toAbsolutePath().toString(),
+                "--icon", icon.toString(), "-o", out.resolve("app.exe").toString()));
+            if (debug) command.add("--debug");
+            Output run = command(out, new java.util.LinkedHashMap<>(), command.toArray(new String[0]));
+            assertEquals(1, run.code, run::text);
+            assertTrue(run.lines.get(0).startsWith("nuvpack: --icon " + icon + ": unexpected java.lang.OutOfMemoryError"), run::text);
+            if (debug) assertTrue(run.lines.stream().anyMatch(l -> l.trim().startsWith("at com.kestovan.nuv.pack.")), run::text);
+            else assertEquals(1, run.lines.size(), run::text);
+            try (Stream<Path> left = Files.list(out)) {
+                assertEquals(0, left.count(), "files left behind");
+            }
+        }
+    }
+
+    @Test
+    void asManyIconImagesAsTheirIdsNumberAreTaken() {
+        Path exe = out.resolve("app.exe");
+        nuvpack("build", "--jar", inputs.resolve("app.jar"), "--launcher", LAUNCHER, "--icon", inputs.resolve("many.ico"), "-o", exe).ok();
+        assertTrue(nuvpack("inspect", exe).ok().out.contains("\n    icon image 65535, language 1033, "));
     }
 
     @Test

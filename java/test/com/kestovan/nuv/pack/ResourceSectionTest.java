@@ -105,13 +105,38 @@ class ResourceSectionTest {
         assertTrue(packed.lines.contains(pixels.toString()), "LoadBitmapA gives other pixels:\n" + packed.text());
     }
 
+    /** What objdump lists of `program`: the section names with `-h`, the symbols with `-t`; its first lines name the file. */
+    private static List<String> objdump(String option, Path program) throws Exception {
+        Output dump = command(folder, new java.util.LinkedHashMap<>(), "i686-w64-mingw32-objdump", option, program.toString());
+        assertEquals(0, dump.code, dump::text);
+        if (option.equals("-t")) return dump.lines.subList(2, dump.lines.size());
+        return dump.lines.stream().filter(l -> l.matches(" *\\d+ .*")).map(l -> l.trim().split(" +")[1]).collect(Collectors.toList());
+    }
+
+    /** Long section names ("/4") of a launcher linked without -s are offsets into the string table after its symbols. */
+    @Test
+    void anUnstrippedLauncherKeepsItsSectionNamesAndSymbols() throws Exception {
+        Path unstripped = BIN.resolve("nuv_unstripped.exe"), program = folder.resolve("unstripped.exe");
+        nuvpack("build", "--jar", jar, "--launcher", unstripped, "--icon", icon(folder.resolve("big.ico"), 0xFF2040C0, 16, 32, 48),
+                "--splash", png(folder.resolve("splash.png"), splash), "--jvmdll", "runtime\\bin\\client\\jvm.dll", "-o", program).ok();
+        List<String> sections = objdump("-h", unstripped);
+        assertTrue(sections.contains(".debug_info") && sections.contains(".eh_frame"), String.join(" ", sections));
+        assertEquals(sections, objdump("-h", program));
+        assertEquals(objdump("-t", unstripped), objdump("-t", program));
+        Output check = peCheck(program);
+        for (String line : new String[] {"warnings 0", "checksum ok", "sections ok", "size-of-image ok", "resource-directory ok"})
+            assertTrue(check.lines.contains(line), line + " missing in\n" + check.text());
+        List<String> log = launch(program, "app.Main:main");
+        assertTrue(log.contains("main app/Main length=0"), String.join("\n", log));
+    }
+
     @Test
     void replacingTheProgramIconDropsItsOldImagesOnly() throws Exception {
         ResourceTree tree = PeImage.read(Files.readAllBytes(LAUNCHER)).resources();
         int before = tree.names(ResourceId.ICON).size();
-        Builder.putIconGroup(tree, 5, IconFile.read(icon(folder.resolve("five.ico"), 0, 16, 32), "five"));
-        Builder.putIconGroup(tree, 1, IconFile.read(icon(folder.resolve("one.ico"), 0, 24), "one"));
-        Builder.putIconGroup(tree, 5, IconFile.read(icon(folder.resolve("again.ico"), 0, 48), "again"));
+        Builder.putIconGroup(tree, 5, IconFile.read(icon(folder.resolve("five.ico"), 0, 16, 32), "five"), "five");
+        Builder.putIconGroup(tree, 1, IconFile.read(icon(folder.resolve("one.ico"), 0, 24), "one"), "one");
+        Builder.putIconGroup(tree, 5, IconFile.read(icon(folder.resolve("again.ico"), 0, 48), "again"), "again");
         List<Integer> used = new ArrayList<>();
         for (ResourceId group : tree.names(ResourceId.GROUP_ICON)) used.addAll(IconFile.idsOfGroup(tree.find(ResourceId.GROUP_ICON, group)));
         List<Integer> images = tree.names(ResourceId.ICON).stream().map(id -> id.number).collect(Collectors.toList());
