@@ -17,7 +17,8 @@ import java.util.regex.Pattern;
  * The entries of the application's JARs as one archive. One manifest is kept, the first, marked
  * multi-release when any JAR is; a signature stays only with its manifest unchanged. Services
  * files are joined, the first of each licence or notice file is kept, and a merged program is no
- * one module, so module descriptors are left out. Any other entry may be in one JAR only.
+ * one module, so module descriptors are left out, and no JAR index, which lists one JAR's packages.
+ * Any other entry may be in one JAR only.
  */
 final class JarMerge {
     static final String MANIFEST = "META-INF/MANIFEST.MF";
@@ -26,6 +27,7 @@ final class JarMerge {
     private static final Pattern LICENCE = Pattern.compile("(META-INF/)?(LICEN[CS]E|NOTICE|DEPENDENCIES)([._-][^/]*)?",
                                                           Pattern.CASE_INSENSITIVE);
     private static final Pattern MODULE = Pattern.compile("(META-INF/versions/[0-9]+/)?module-info\\.class");
+    private static final String INDEX = "META-INF/INDEX.LIST";
 
     /** The entries in the order they are written; the first JAR's place for each name. */
     final Map<String, SourceArchive.Entry> entries = new LinkedHashMap<>();
@@ -48,7 +50,7 @@ final class JarMerge {
         SourceArchive signatureKept = merge.replaced.containsKey(MANIFEST) ? null : kept;
 
         Map<String, List<SourceArchive.Entry>> services = new LinkedHashMap<>();
-        List<String> licences = new ArrayList<>(), modules = new ArrayList<>();
+        List<String> licences = new ArrayList<>(), modules = new ArrayList<>(), indexes = new ArrayList<>();
         Map<String, List<String>> duplicates = new LinkedHashMap<>();
         for (SourceArchive source : sources) {
             List<String> signature = new ArrayList<>();
@@ -61,6 +63,10 @@ final class JarMerge {
                 if (name.equals(MANIFEST) && source != kept) continue;
                 if (sources.size() > 1 && MODULE.matcher(name).matches()) {
                     modules.add(name + " of " + source.label);
+                    continue;
+                }
+                if (sources.size() > 1 && name.equals(INDEX)) {
+                    indexes.add(source.label);
                     continue;
                 }
                 SourceArchive.Entry earlier = merge.entries.get(name);
@@ -92,6 +98,9 @@ final class JarMerge {
         if (!modules.isEmpty())
             merge.notes.add("note: a merged program is no one module, so its module descriptors are left out: "
                 + String.join(", ", modules));
+        if (!indexes.isEmpty())
+            merge.notes.add("note: a JAR index lists the packages of one JAR only, so the merged program leaves out "
+                + INDEX + " of " + String.join(", ", indexes));
         return merge;
     }
 

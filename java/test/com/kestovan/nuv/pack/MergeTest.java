@@ -57,6 +57,12 @@ class MergeTest {
                     "a/A.class", "A"),
                 "nuvpack: note: a merged program is no one module, so its module descriptors are left out: module-info.class"
                     + " of {a}, META-INF/versions/9/module-info.class of {b}\n"),
+            Arguments.of("the JAR indexes of a merged program are left out with a note",
+                jars(jar("META-INF/INDEX.LIST", "JarIndex-Version: 1.0\n\na.jar\na\n", "a/A.class", "A"),
+                     jar("META-INF/INDEX.LIST", "JarIndex-Version: 1.0\n\nb.jar\nb\n", "b/B.class", "B")),
+                jar("META-INF/INDEX.LIST", null, "a/A.class", "A", "b/B.class", "B"),
+                "nuvpack: note: a JAR index lists the packages of one JAR only, so the merged program leaves out"
+                    + " META-INF/INDEX.LIST of {a}, {b}\n"),
             Arguments.of("the module descriptor of a single JAR stays",
                 jars(jar("module-info.class", "A", "META-INF/versions/11/module-info.class", "A11")),
                 jar("module-info.class", "A", "META-INF/versions/11/module-info.class", "A11"),
