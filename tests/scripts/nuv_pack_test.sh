@@ -47,6 +47,14 @@ case $mode in *signed*)
    osslsigncode verify -CAfile cert.pem -in signed.exe >/dev/null && mv signed.exe app.exe)
   ;;
 esac
+# Runs the program in its folder, its output in output.txt and shown; a message box it shows
+# is dismissed and fails the test with the box's text.
+run() {
+  local status=0
+  (cd "$work" && wine "$build/bin/box_watch.exe" "$@" > output.txt 2>&1) || status=$?
+  cat "$work/output.txt"
+  [ "$status" = 0 ] || { echo "$1 failed with exit code $status"; exit 1; }
+}
 
 case $mode in
 archive)
@@ -67,14 +75,12 @@ signed)
   java -jar "$build/nuvpack.jar" inspect "$work/app.exe" | tee "$work/inspect.txt" | grep -q 'the archive comment reaches the end of the file'
   ;;
 realvm|realvm-signed|realvm-signed-bare)
-  (cd "$work" && wine app.exe "Ada Lovelace" 1815 > output.txt 2>&1)
-  cat "$work/output.txt"
+  run app.exe "Ada Lovelace" 1815
   grep -qx 'Hello from nuv, 2 argument(s)' <(tr -d '\r' < "$work/output.txt")
   grep -qx '  \[Ada Lovelace\]' <(tr -d '\r' < "$work/output.txt")
   ;;
 realvm-support)
-  (cd "$work" && wine app.exe > output.txt 2>&1)
-  cat "$work/output.txt"
+  run app.exe
   grep -qx 'support class com.kestovan.nuv.SplashScreen initialised' <(tr -d '\r' < "$work/output.txt")
   grep -qx 'splash shown' <(tr -d '\r' < "$work/output.txt")
   ;;
