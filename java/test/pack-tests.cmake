@@ -35,6 +35,8 @@ foreach(test_file ${nuvpack_tests})
       -jar ${junit_jar} --disable-banner --disable-ansi-colors --details=tree --fail-if-no-tests
       --class-path ${nuvpack_test_classes}:${nuvpack_jar}
       --select-class com.kestovan.nuv.pack.${test_class})
+  # Arguments reach child processes in the locale's charset: one that writes every character.
+  set_tests_properties(nuvpack_${test_class} PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
 endforeach()
 
 # A program packed by nuvpack as part of the build, as an application's build would pack it;

@@ -81,7 +81,7 @@ class SupportClassesTest {
             member("nativeGetSplashScreen", "()Lcom/kestovan/nuv/SplashScreen;", PROTECTED | STATIC | NATIVE),
             member("nativeAutoClose", "(I)V", PROTECTED | NATIVE),
             member("nativeClose", "()V", PROTECTED | NATIVE)),
-            "getSplashScreen"),
+            "nativeGetSplashScreen"),
         new Expected("com.kestovan.nuv.SystemTray", 46, 0, PUBLIC, "java.lang.Object", Arrays.asList(
             member("INFOTYPE_NONE", "I", PUBLIC | STATIC | FINAL),
             member("INFOTYPE_INFO", "I", PUBLIC | STATIC | FINAL),
@@ -208,10 +208,18 @@ class SupportClassesTest {
             Class<?> type = load(expected.name);
             Method first = Arrays.stream(type.getDeclaredMethods())
                     .filter(m -> m.getName().equals(expected.firstCall)).findFirst().get();
+            first.setAccessible(true);
             InvocationTargetException thrown = assertThrows(InvocationTargetException.class,
                     () -> first.invoke(null, expected.firstCallArguments), expected.name);
             assertEquals(UnsatisfiedLinkError.class, thrown.getCause().getClass(), expected.name);
         }
+    }
+
+    // An application run with java -jar or from an IDE asks for the splash as under the launcher.
+    @Test
+    void withoutTheLauncherThereIsNoSplashScreen() throws Exception {
+        assertNull(System.getProperty("nuv.app.path"));
+        assertNull(load("com.kestovan.nuv.SplashScreen").getMethod("getSplashScreen").invoke(null));
     }
 
     @Test

@@ -19,6 +19,8 @@ public class Hello {
         SplashScreen splash = SplashScreen.getSplashScreen();
         System.out.println(splash != null ? "The splash screen shows; it closes in 2 s" : "No splash screen");
         if (splash != null) splash.autoClose(2000);
+        // The tray needs the launcher's natives: run with java -jar, the demo only greets.
+        if (System.getProperty("nuv.app.path") == null) return;
         SystemTray icon = new SystemTray(7, "Hello from nuv", "Started by nuv on " + System.getProperty("os.name"),
                                          "nuv demo", SystemTray.INFOTYPE_INFO);
         icon.Show();

@@ -14,8 +14,10 @@ public final class SplashScreen {
     public SplashScreen() {
     }
 
-    /** The splash screen while it shows, else null. */
+    /** The splash screen while it shows, else null; always null outside the launcher. */
     public static SplashScreen getSplashScreen() {
+        // Outside the launcher (java -jar, an IDE) no splash shows and the natives are not there.
+        if (System.getProperty("nuv.app.path") == null) return null;
         return nativeGetSplashScreen();
     }
 
