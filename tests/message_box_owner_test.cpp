@@ -10,8 +10,8 @@
 #include <atomic>
 #include <functional>
 #include <string>
-#include <utility>
 #include <thread>
+#include <utility>
 
 namespace {
 

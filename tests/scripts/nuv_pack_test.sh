@@ -47,6 +47,7 @@ case $mode in *signed*)
    osslsigncode verify -CAfile cert.pem -in signed.exe >/dev/null && mv signed.exe app.exe)
   ;;
 esac
+
 # Runs the program in its folder, its output in output.txt and shown; a message box it shows
 # is dismissed and fails the test with the box's text.
 run() {
