@@ -1,6 +1,8 @@
 #include "runtime/adoptium_runtime.h"
 
+#include "foreign_jvm.h"
 #include "registry_records.h"
+#include "stub_jvm.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +118,63 @@ TEST(AdoptiumRuntime, HighestVersionWithALibrary)
             records.setText(installation.vendorKey + "\\" + installation.version + "\\hotspot\\MSI", "Path",
                             place(installation.path, folder));
         EXPECT_EQ(std::string(queryAdoptiumRuntime().c_str()), place(c.expected, folder)) << c.what;
+    }
+}
+
+// A library built for another machine is passed over and the search goes on down the
+// versions; the foreign one of the highest version is reported.
+TEST(AdoptiumRuntime, LibrariesForAnotherMachineArePassedOver)
+{
+    struct Case {
+        const char* what;
+        std::vector<Installation> installations;
+        std::vector<const char*> x86, x64;  // libraries copied from the 32-bit stand-in, the 64-bit one
+        const char* expected;
+        const char* passedOver;
+    };
+    const Case cases[] = {
+        {"a 64-bit JDK 17 above a 32-bit JRE 8",
+         {{adoptiumJdk, "17.0.9.9", "~jdk17\\"}, {adoptiumJre, "8.0.392.8", "~jre8\\"}},
+         {"jre8\\bin\\client\\jvm.dll"}, {"jdk17\\bin\\server\\jvm.dll"}, "~jre8\\bin\\client\\jvm.dll",
+         "~jdk17\\bin\\server\\jvm.dll"},
+        {"the next lower version in a later key",
+         {{adoptiumJre, "21.0.1.12", "~new\\"}, {adoptOpenJdkJdk, "11.0.11.9", "~old\\"}},
+         {"old\\bin\\server\\jvm.dll"}, {"new\\bin\\server\\jvm.dll"}, "~old\\bin\\server\\jvm.dll",
+         "~new\\bin\\server\\jvm.dll"},
+        {"two foreign versions above a 32-bit one",
+         {{adoptiumJre, "21.0.1.12", "~a\\"}, {adoptiumJre, "17.0.9.9", "~b\\"}, {adoptiumJre, "11.0.21.9", "~c\\"}},
+         {"c\\bin\\client\\jvm.dll"}, {"a\\bin\\server\\jvm.dll", "b\\bin\\server\\jvm.dll"},
+         "~c\\bin\\client\\jvm.dll", "~a\\bin\\server\\jvm.dll"},
+        {"a 64-bit client before a 32-bit server", {{adoptiumJre, "17.0.9.9", "~jre\\"}},
+         {"jre\\bin\\server\\jvm.dll"}, {"jre\\bin\\client\\jvm.dll"}, "~jre\\bin\\server\\jvm.dll",
+         "~jre\\bin\\client\\jvm.dll"},
+        {"a 32-bit version above a 64-bit one", {{adoptiumJre, "17.0.9.9", "~a\\"}, {adoptiumJdk, "21.0.1.12", "~b\\"}},
+         {"b\\bin\\server\\jvm.dll"}, {"a\\bin\\server\\jvm.dll"}, "~b\\bin\\server\\jvm.dll",
+         "~a\\bin\\server\\jvm.dll"},
+        {"only foreign libraries", {{adoptiumJre, "11.0.21.9", "~a\\"}, {adoptiumJdk, "17.0.9.9", "~b\\"}}, {},
+         {"a\\bin\\client\\jvm.dll", "b\\bin\\server\\jvm.dll"}, "", "~b\\bin\\server\\jvm.dll"},
+        {"no foreign library", {{adoptiumJre, "17.0.9.9", "~a\\"}}, {"a\\bin\\client\\jvm.dll"}, {},
+         "~a\\bin\\client\\jvm.dll", ""},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        std::string folder = scratchFolder("adoptium_machine\\" + std::to_string(++number));
+        auto copy = [&](const std::vector<const char*>& files, const std::string& image) {
+            for (const char* file : files) {
+                std::string path = folder + file;
+                makeFolders(path.substr(0, path.rfind('\\')));
+                copyFileTo(image, path);
+            }
+        };
+        copy(c.x86, stubJvmPath());
+        copy(c.x64, foreignMachineJvmPath());
+        RegistryRecords records;
+        for (const Installation& installation : c.installations)
+            records.setText(installation.vendorKey + "\\" + installation.version + "\\hotspot\\MSI", "Path",
+                            place(installation.path, folder));
+        TextBuffer passedOver("left over");
+        EXPECT_EQ(std::string(queryAdoptiumRuntime(&passedOver).c_str()), place(c.expected, folder)) << c.what;
+        EXPECT_EQ(std::string(passedOver.c_str()), place(c.passedOver, folder)) << c.what;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "config/external_config.h"
 #include "config/launch_config.h"
 
+#include "launcher_file.h"
 #include "test_files.h"
 
 #include <windows.h>
@@ -123,6 +124,52 @@ TEST(ArchiveComment, ACertificateTableAfterTheConfigurationIsLeftOut)
         launch.forEachValue("option", [](void* count, const char*) { ++*static_cast<int*>(count); }, &options);
         EXPECT_EQ(options, 1) << c.what;
         EXPECT_EQ(text(launch.getValue("option")), "-Dsigned=yes") << c.what;
+    }
+}
+
+// A signed program: the security directory names the certificate table, which the signer
+// appended after the comment. The comment ends where the table begins.
+TEST(ArchiveComment, EndsWhereTheCertificateTableOfASignedFileBegins)
+{
+    const std::string launcher = readFile(binFolder() + "nuv.exe");
+    auto program = [](const std::string& comment) { return launcherFileBytes(comment); };
+    // The zero bytes a signer adds before its table.
+    auto padding = [&](const std::string& comment) {
+        return std::string((8 - program(comment).size() % 8) % 8, '\0');
+    };
+    const std::string config = "option -Dsigned=yes\r\nmainclass app.Main";
+    // Ends at a multiple of 8 bytes, so the table follows its last value without padding.
+    const std::string unpadded = "option -Dpad=\r\nmainclass app.Main";
+    const std::string aligned = "option -Dpad=" + std::string(padding(unpadded).size(), 'x') +
+                                "\r\nmainclass app.Main";
+    const std::string table = certificateTable(0x05C8);
+    const std::string innerRecord = std::string("\x30\x82", 2) + signature + std::string(18, 'r') + "mainclass evil.Main";
+    const std::string tableWithRecord = certificateTable(16) + innerRecord;
+    const std::string unsignedFile = program(config + table);
+    struct Case { const char* what; std::string file; std::string comment; };
+    const Case cases[] = {
+        {"no line break at the end", signedFile(program(aligned), table), aligned},
+        {"a line break at the end", signedFile(program(config + "\r\n"), table),
+         config + "\r\n" + padding(config + "\r\n")},
+        {"padding before the table", signedFile(program(config), table), config + padding(config)},
+        {"an end record inside the table", signedFile(program(aligned), tableWithRecord), aligned},
+        {"the configuration and a table past the search window",
+         signedFile(program(aligned), certificateTable(60000)), aligned},
+        // A table elsewhere is no signer's: the file reads as an unsigned one.
+        {"a table that does not reach the end", withSecurityDirectory(unsignedFile, uint32_t(launcher.size()), 16),
+         config + table},
+        {"a table offset past the end",
+         withSecurityDirectory(unsignedFile, uint32_t(unsignedFile.size() + 8), uint32_t(table.size())),
+         config + table},
+        {"a table of size 0", withSecurityDirectory(unsignedFile, uint32_t(unsignedFile.size()), 0), config + table},
+        {"no table", unsignedFile, config + table},
+    };
+    const std::string folder = scratchFolder("signed_program");
+    int index = 0;
+    for (const Case& c : cases) {
+        std::string path = folder + "tool" + std::to_string(index++) + ".exe";
+        writeFile(path, c.file);
+        EXPECT_TRUE(text(readArchiveComment(path.c_str())) == c.comment) << c.what;
     }
 }
 

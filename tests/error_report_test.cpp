@@ -3,8 +3,10 @@
 #include "win32/handles.h"
 
 #include "expected_language.h"
+#include "launcher_file.h"
 #include "process_runner.h"
 #include "registry_records.h"
+#include "stub_jvm.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -78,13 +80,18 @@ struct LanguageTexts {
     const char16_t* runtimeNotFound;
     const char16_t* versionTooLow_1_5_1_6;
     const char16_t* caption;
+    // For a main class that extends the missing class lib.\u4E2D\u6587, which code page 1252 cannot hold.
+    const char16_t* notLoadable;
 };
 
 const LanguageTexts languageTexts[] = {
     {1033, u"Java Runtime Environment not found.",
-     u"Java virtual machine version 1.5 is too low, require 1.6 or higher.", u"Error"},
-    {2052, u"Java 运行环境未找到\u3002", u"Java 虚拟机版本 1.5 太低\uFF0C需要 1.6 或更高版本\u3002", u"错误"},
-    {1028, u"Java 運行環境未找到\u3002", u"Java 虛擬機版本 1.5 太低\uFF0C需要 1.6 或更高版本\u3002", u"錯誤"},
+     u"Java virtual machine version 1.5 is too low, require 1.6 or higher.", u"Error",
+     u"The main startup class could not be loaded: java.lang.NoClassDefFoundError: lib/??"},
+    {2052, u"Java 运行环境未找到\u3002", u"Java 虚拟机版本 1.5 太低\uFF0C需要 1.6 或更高版本\u3002", u"错误",
+     u"主启动类无法加载\uFF1Ajava.lang.NoClassDefFoundError: lib/\u4E2D\u6587"},
+    {1028, u"Java 運行環境未找到\u3002", u"Java 虛擬機版本 1.5 太低\uFF0C需要 1.6 或更高版本\u3002", u"錯誤",
+     u"主啟動類無法載入\uFF1Ajava.lang.NoClassDefFoundError: lib/\u4E2D\u6587"},
 };
 
 const LanguageTexts& expectedTexts()
@@ -128,13 +135,13 @@ TEST(LoadResourceString, ReadsOnlyInsideMalformedBlocks)
     }
 }
 
-TEST(LaunchErrorText, OnlyVersionTooLowAndNot32BitAreFormatted)
+TEST(LaunchErrorText, OnlyTheCodesThatCarryValuesAreFormatted)
 {
     // Templates that would crash or change if passed through the formatter.
     const char16_t* percentText = u"%s %d %n 100%";
     std::string path = moduleWithBlocks("percent_templates", {
         {1, blockOf({u"", percentText, percentText, percentText, percentText, percentText, u"%d.%d<%d.%d",
-                     percentText, percentText, percentText, u"caption", u"<%s>"})},
+                     percentText, percentText, percentText, u"caption", u"<%s>", percentText, u"[%s]"})},
     });
     ResourceModule strings(path.c_str());
     ASSERT_TRUE(strings.get());
@@ -149,6 +156,9 @@ TEST(LaunchErrorText, OnlyVersionTooLowAndNot32BitAreFormatted)
                  "<C:\\100%d\\%s\\jvm.dll>");
     EXPECT_STREQ(launchErrorText(RuntimeNotFound, 1, 5, 2, 7, strings.get(), "C:\\jvm.dll").c_str(),
                  "%s %d %n 100%");
+    // So is the exception's text.
+    EXPECT_STREQ(launchErrorText(MainClassNotLoadable, 1, 5, 2, 7, strings.get(), "java.lang.Error: 100%s").c_str(),
+                 "[java.lang.Error: 100%s]");
 }
 
 TEST(FormatText, ResultsOfAnyLengthArriveWhole)
@@ -198,4 +208,24 @@ TEST(InLanguage, LauncherWithoutConfigurationShowsOneBox)
     EXPECT_EQ(fromWide(result.boxes[0].text), expected.runtimeNotFound);
     EXPECT_EQ(fromWide(result.boxes[0].caption), expected.caption);
     EXPECT_FALSE(result.boxes[0].hasOwner);
+}
+
+// The exception's text reaches the box through the ANSI code page: what it cannot hold becomes "?".
+TEST(InLanguage, AMainClassThatDoesNotLoadNamesTheException)
+{
+    const LanguageTexts& expected = expectedTexts();
+    std::string folder = scratchFolder("not_loadable_" + std::to_string(expected.language));
+    makeFolders(folder + "runtime");
+    copyFileTo(stubJvmPath(), folder + "runtime\\jvm.dll");
+    writeLauncherFile(folder + "app.exe", "jvmdll runtime\\jvm.dll\r\nmainclass app.Main");
+    // Set here in UTF-16 and inherited: the options' texts are in the ANSI code page.
+    ASSERT_TRUE(SetEnvironmentVariableW(L"" STUBJVM_CLASSES_VARIABLE, L"app.Main:main,needs=lib.\u4E2D\u6587"));
+    ProcessOptions options;
+    options.removeEnvironment = {"JAVA_HOME", "JRE_HOME", "CLASSPATH", "CLASS_PATH"};
+    ProcessResult result = runProcess(folder + "app.exe", options);
+    SetEnvironmentVariableW(L"" STUBJVM_CLASSES_VARIABLE, nullptr);
+    ASSERT_TRUE(result.exited);
+    ASSERT_EQ(result.boxes.size(), 1u);
+    EXPECT_EQ(fromWide(result.boxes[0].text), expected.notLoadable);
+    EXPECT_EQ(fromWide(result.boxes[0].caption), expected.caption);
 }

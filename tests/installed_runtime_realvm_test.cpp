@@ -82,4 +82,17 @@ TEST_F(InstalledRealVm, StartsPastA64BitRuntime)
     EXPECT_TRUE(demoRan("64-bit JAVA_HOME, real VM under JavaSoft\\JRE"));
 }
 
+// The Adoptium records go down the versions past the 64-bit one.
+TEST_F(InstalledRealVm, StartsPastA64BitRuntimeOfAHigherVersion)
+{
+    makeFolders(folder + "jdk-x64\\bin\\server");
+    copyFileTo(foreignMachineJvmPath(), folder + "jdk-x64\\bin\\server\\jvm.dll");
+    const std::string library = realJvmPath();
+    RegistryRecords records;
+    records.setText("SOFTWARE\\Eclipse Adoptium\\JDK\\17.0.9.9\\hotspot\\MSI", "Path", folder + "jdk-x64\\");
+    records.setText("SOFTWARE\\Eclipse Adoptium\\JRE\\8.0.392.8\\hotspot\\MSI", "Path",
+                    library.substr(0, library.rfind("\\bin\\") + 1));
+    EXPECT_TRUE(demoRan("64-bit Adoptium JDK 17, real VM as Adoptium JRE 8"));
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -109,6 +110,39 @@ TEST_F(InstalledRuntime, A64BitRuntimeIsPassedOverForA32BitOne)
     Launch run = launch(mainOnly);
     EXPECT_TRUE(run.result.boxes.empty());
     EXPECT_TRUE(run.mainRan());
+}
+
+// Within one source too: the search goes on past the 64-bit runtime to the next version or home.
+TEST_F(InstalledRuntime, WithinASourceA64BitRuntimeIsPassedOver)
+{
+    std::string jre8 = folder + "jre-8\\bin\\client\\jvm.dll";
+    makeFolders(folder + "jre-8\\bin\\client");
+    copyFileTo(stubJvmPath(), jre8);
+    struct Case {
+        const char* what;
+        const char* order;
+        std::vector<std::pair<std::string, std::string>> variables;
+        bool adoptiumRecords;
+    };
+    const Case cases[] = {
+        {"Adoptium: a 64-bit JDK 17 above a 32-bit JRE 8", "a", {}, true},
+        {"homes: a 64-bit JRE_HOME before a 32-bit JAVA_HOME", "e",
+         {{"JRE_HOME", folder + "jdk-17-x64"}, {"JAVA_HOME", folder + "jre-8"}}, false},
+    };
+    const ProcessOptions saved = options;
+    for (const Case& c : cases) {
+        RegistryRecords records;
+        if (c.adoptiumRecords) {
+            records.setText(adoptiumJdk + "\\17.0.9.9\\hotspot\\MSI", "Path", folder + "jdk-17-x64\\");
+            records.setText(adoptiumJre + "\\8.0.392.8\\hotspot\\MSI", "Path", folder + "jre-8\\");
+        }
+        options = saved;
+        for (const auto& variable : c.variables) options.setEnvironment.push_back(variable);
+        Launch run = launch(std::string("jre_order ") + c.order + "\r\n" + mainOnly);
+        EXPECT_TRUE(run.result.boxes.empty()) << c.what;
+        EXPECT_TRUE(run.mainRan()) << c.what;
+    }
+    options = saved;
 }
 
 // The message naming the first library passed over, in the platform's language.

@@ -1,14 +1,15 @@
 # Java programs for the tests, compiled for Java 8 (what every supported VM runs):
-#   nuv_java_test_app(NAME [WITH_SUPPORT | USES_SUPPORT] [SOURCES file...])
+#   nuv_java_test_app(NAME [WITH_SUPPORT | USES_SUPPORT] [SOURCES file...] [LEAVE_OUT class...])
 # builds java-apps/NAME/ (class files) and java-apps/NAME.jar in the build tree from
 # tests/java/NAME/ (or the given sources); WITH_SUPPORT compiles against the com.kestovan.nuv
 # classes and puts them into the JAR too, as an application ships them; USES_SUPPORT only
-# compiles against them, as for an application that nuvpack completes.
+# compiles against them, as for an application that nuvpack completes. LEAVE_OUT names class
+# files (pkg/Name.class) removed before the JAR is made, for an application that misses them.
 find_package(Java 9 REQUIRED COMPONENTS Development)
 add_custom_target(java_test_apps ALL)
 
 function(nuv_java_test_app name)
-  cmake_parse_arguments(arg "WITH_SUPPORT;USES_SUPPORT" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(arg "WITH_SUPPORT;USES_SUPPORT" "" "SOURCES;LEAVE_OUT" ${ARGN})
   set(sources ${arg_SOURCES})
   if(NOT sources)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/java/${name}/*.java)
@@ -26,9 +27,14 @@ function(nuv_java_test_app name)
   if(arg_WITH_SUPPORT)
     list(APPEND jar_inputs -C ${support} .)
   endif()
+  set(left_out "")
+  foreach(class_file ${arg_LEAVE_OUT})
+    list(APPEND left_out COMMAND ${CMAKE_COMMAND} -E rm -f ${classes}/${class_file})
+  endforeach()
   add_custom_command(OUTPUT ${jar}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${classes}
     COMMAND ${Java_JAVAC_EXECUTABLE} --release 8 -nowarn ${class_path} -d ${classes} ${sources}
+    ${left_out}
     COMMAND ${Java_JAR_EXECUTABLE} --create --file ${jar} ${jar_inputs}
     DEPENDS ${sources} ${support_dependency}
     COMMENT "Java test application ${name}" VERBATIM)
@@ -47,3 +53,4 @@ nuv_java_test_app(demo USES_SUPPORT SOURCES ${CMAKE_SOURCE_DIR}/tools/demo/Hello
 nuv_java_test_app(splash WITH_SUPPORT)
 nuv_java_test_app(trayapp WITH_SUPPORT)
 nuv_java_test_app(packedsupport)
+nuv_java_test_app(unloadable LEAVE_OUT unloadable/Base.class)

@@ -245,7 +245,7 @@ TEST_F(JvmHostTest, FindsTheMainClassAndItsMethod)
         {"app.Plain", "app.Plain", MainMethodMissing,
          {"GetStaticMethodID missing app/Plain " + mainMethod,
           "Exception in thread \"main\" java.lang.NoSuchMethodError: main"}},
-        {"app.Boom:main,clinit-throws", "app.Boom", MainMethodMissing,
+        {"app.Boom:main,clinit-throws", "app.Boom", MainClassNotLoadable,
          {"GetStaticMethodID init-failed app/Boom " + mainMethod,
           "Exception in thread \"main\" java.lang.ExceptionInInitializerError"}},
         {"app.Boom:main,throws", "app.Boom", LaunchSucceeded,
@@ -269,6 +269,63 @@ TEST_F(JvmHostTest, FindsTheMainClassAndItsMethod)
         expected.push_back(cleanDestroy);
         EXPECT_TRUE(inOrder(lines, expected)) << "case " << index;
         EXPECT_EQ(countStartingWith(lines, "Exception in thread"), c.lines.back().rfind("Exception", 0) == 0 ? 1 : 0);
+        expectNoViolations(lines);
+    }
+}
+
+// A class that is not there gives MainClassNotFound; one that is there but does not load gives
+// MainClassNotLoadable with the exception's text, which is printed all the same.
+TEST_F(JvmHostTest, TellsAMissingMainClassFromOneThatDoesNotLoad)
+{
+    const std::string longName = "app.L" + std::string(600, 'x');
+    const std::string newer = "java.lang.UnsupportedClassVersionError: app/Main has been compiled by a more recent "
+                              "version of the Java Runtime (class file version 65.0), this version of the Java "
+                              "Runtime only recognizes class file versions up to 52.0";
+    struct Case {
+        const char* what;
+        std::string classes;
+        const char* mainClass;
+        LaunchError expected;
+        std::string failure;  // the text for the box
+        std::string described;  // what standard error shows, after "Exception in thread "main" "
+    };
+    const Case cases[] = {
+        {"absent", "app.Main:main", "app.Other", MainClassNotFound, "", "java.lang.NoClassDefFoundError: app/Other"},
+        {"absent, written with slashes", "app.Main:main", "app/Other", MainClassNotFound, "",
+         "java.lang.NoClassDefFoundError: app/Other"},
+        {"a class file of a newer Java", "app.Main:main,newer-class-file", "app.Main", MainClassNotLoadable, newer,
+         newer},
+        {"the class it extends is missing", "app.Main:main,needs=app.Base", "app.Main", MainClassNotLoadable,
+         "java.lang.NoClassDefFoundError: app/Base", "java.lang.NoClassDefFoundError: app/Base"},
+        {"a missing class named like a part of it", "app.Main:main,needs=app.Main.Inner", "app.Main",
+         MainClassNotLoadable, "java.lang.NoClassDefFoundError: app/Main/Inner",
+         "java.lang.NoClassDefFoundError: app/Main/Inner"},
+        {"its initialiser throws", "app.Main:main,clinit-throws", "app.Main", MainClassNotLoadable,
+         "java.lang.ExceptionInInitializerError", "java.lang.ExceptionInInitializerError"},
+        {"no main method", "app.Main", "app.Main", MainMethodMissing, "", "java.lang.NoSuchMethodError: main"},
+        {"a long text is cut", "app.Main:main,needs=" + longName, "app.Main", MainClassNotLoadable,
+         ("java.lang.NoClassDefFoundError: app/L" + std::string(600, 'x')).substr(0, 500) + "...",
+         "java.lang.NoClassDefFoundError: app/L" + std::string(600, 'x')},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        startCase(index++);
+        setStubJvmScenario(STUBJVM_CLASSES_VARIABLE, c.classes);
+        JvmHost host;
+        ASSERT_EQ(host.createVm(stubJvmPath().c_str()), LaunchSucceeded);
+        TextBuffer failure("left over");
+        EXPECT_EQ(host.runMain(c.mainClass, 0, nullptr, &failure), c.expected) << c.what;
+        EXPECT_EQ(std::string(failure.c_str()), c.failure) << c.what;
+        EXPECT_EQ(liveLocalReferences(), 0) << c.what;
+        EXPECT_EQ(pendingException(), 0) << c.what;
+        host.release();
+
+        std::vector<std::string> lines = log();
+        EXPECT_EQ(logLinesStartingWith(lines, "Exception in thread"),
+                  std::vector<std::string>{"Exception in thread \"main\" " + c.described})
+            << c.what;
+        EXPECT_TRUE(logLinesStartingWith(lines, "main ").empty()) << c.what;
+        EXPECT_TRUE(logHasLine(lines, cleanDestroy)) << c.what;
         expectNoViolations(lines);
     }
 }

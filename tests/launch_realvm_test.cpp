@@ -153,6 +153,43 @@ TEST_F(RealVmLaunch, AMainClassThatCannotStartGivesItsBox)
     }
 }
 
+// The VM finds these classes but cannot load them: the box names the exception, standard error
+// has its whole description.
+TEST_F(RealVmLaunch, AMainClassThatDoesNotLoadNamesTheException)
+{
+    struct Case { const char* mainClass; const char* boxText; const char* described; };
+    const Case cases[] = {
+        {"unloadable.BadInit", "The main startup class could not be loaded: java.lang.ExceptionInInitializerError",
+         "no configuration for BadInit"},
+        {"unloadable.NeedsBase",
+         "The main startup class could not be loaded: java.lang.NoClassDefFoundError: unloadable/Base",
+         "java/lang/NoClassDefFoundError: unloadable/Base"},
+        {"unloadable.Absent", "The main startup class could not be found.",
+         "java/lang/NoClassDefFoundError: unloadable/Absent"},
+    };
+    for (const Case& c : cases) {
+        RealLaunch run = launch("unloadable", std::string("mainclass ") + c.mainClass + "\r\n");
+        ASSERT_EQ(run.result.boxes.size(), 1u) << c.mainClass;
+        EXPECT_EQ(run.result.boxes[0].text, widen(c.boxText)) << c.mainClass;
+        EXPECT_TRUE(run.printedSomethingWith(c.described)) << c.mainClass;
+        EXPECT_FALSE(run.printedSomethingWith("BadInit main") || run.printedSomethingWith("NeedsBase main"))
+            << c.mainClass;
+    }
+}
+
+// The certificate table follows the last value directly; the VM reads the archive before it.
+TEST_F(RealVmLaunch, ASignedProgramWithoutAFinalLineBreakStarts)
+{
+    std::string comment = "jvmdll " + realJvmPath() + "\r\nmainclass probe.Main";
+    while (launcherFileBytesWithJar(comment, javaTestApp("probe")).size() % 8 != 0) comment.insert(0, " ");
+    writeFile(app, signedFile(launcherFileBytesWithJar(comment, javaTestApp("probe")), certificateTable(0x05C8)));
+    ProcessResult result = runProcess(app, options);
+    std::vector<std::string> output = readLines(options.outputPath);
+    EXPECT_TRUE(result.exited);
+    EXPECT_TRUE(result.boxes.empty());
+    EXPECT_NE(std::find(output.begin(), output.end(), "main end"), output.end());
+}
+
 // The real VM reports no java.version or java.vm.version, so a minimum cannot be checked.
 TEST_F(RealVmLaunch, AMinimumVersionCannotBeCheckedWithoutVersionProperties)
 {

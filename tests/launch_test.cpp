@@ -59,6 +59,12 @@ protected:
     Launch launch(const std::string& comment, const std::string& commandTail = "")
     {
         writeLauncherFile(app, comment, archiveEntries);
+        return start(commandTail);
+    }
+
+    // Runs the application file as it was written.
+    Launch start(const std::string& commandTail = "")
+    {
         DeleteFileA((folder + "stub.log").c_str());
         options.commandTail = commandTail;
         Launch run;
@@ -240,6 +246,34 @@ TEST_F(LaunchTest, EveryFailureEndsInExactlyOneBox)
     }
 }
 
+// A main class that is there but does not load names the exception in its box, which a windowed
+// program's user sees; standard error still has the whole description.
+TEST_F(LaunchTest, AMainClassThatDoesNotLoadNamesTheException)
+{
+    struct Case { const char* flags; const char* exception; const char* boxText; };
+    const Case cases[] = {
+        {"newer-class-file", "java.lang.UnsupportedClassVersionError: app/Main has been compiled",
+         "The main startup class could not be loaded: java.lang.UnsupportedClassVersionError: app/Main has been "
+         "compiled by a more recent version of the Java Runtime (class file version 65.0), this version of the "
+         "Java Runtime only recognizes class file versions up to 52.0"},
+        {"needs=lib.Base", "java.lang.NoClassDefFoundError: lib/Base",
+         "The main startup class could not be loaded: java.lang.NoClassDefFoundError: lib/Base"},
+        {"clinit-throws", "java.lang.ExceptionInInitializerError",
+         "The main startup class could not be loaded: java.lang.ExceptionInInitializerError"},
+    };
+    for (const Case& c : cases) {
+        scenario("STUBJVM_CLASSES", std::string("app.Main:main,") + c.flags);
+        Launch run = launch(std::string(runtimeLine) + "mainclass app.Main");
+        ASSERT_EQ(run.result.boxes.size(), 1u) << c.flags;
+        EXPECT_EQ(run.result.boxes[0].text, widen(c.boxText)) << c.flags;
+        std::vector<std::string> described = run.linesStartingWith("Exception in thread \"main\" ");
+        ASSERT_EQ(described.size(), 1u) << c.flags;
+        EXPECT_EQ(described[0].find(c.exception), std::string("Exception in thread \"main\" ").size()) << c.flags;
+        EXPECT_TRUE(run.linesStartingWith("main ").empty()) << c.flags;
+        EXPECT_TRUE(run.linesStartingWith("violation").empty()) << c.flags;
+    }
+}
+
 TEST_F(LaunchTest, FindsTheRuntimeThroughEachSource)
 {
     const std::string javaSoft = "SOFTWARE\\JavaSoft\\Java Runtime Environment";
@@ -345,6 +379,20 @@ TEST_F(LaunchTest, TheWorkingDirectoryJoinsTheClassPathOnlyThroughAnEmptyEntry)
         EXPECT_EQ(run.has("FindClass found app/Cwd from ."), c.found) << c.name;
         EXPECT_EQ(run.result.boxes.empty(), c.found) << c.name;
     }
+}
+
+// A signer appends its certificate table right after the comment of a file that ends at a
+// multiple of 8 bytes: the last value ends there all the same.
+TEST_F(LaunchTest, ASignedProgramWithoutAFinalLineBreakFindsItsMainClass)
+{
+    std::string comment = std::string(runtimeLine) + "mainclass app.Main";
+    // Spaces before a key are skipped: they bring the file to a multiple of 8 bytes.
+    while (launcherFileBytes(comment).size() % 8 != 0) comment.insert(0, " ");
+    writeFile(app, signedFile(launcherFileBytes(comment), certificateTable(0x05C8)));
+    Launch run = start();
+    EXPECT_TRUE(run.result.boxes.empty());
+    EXPECT_TRUE(run.has("FindClass found app/Main from " + app));
+    EXPECT_EQ(run.linesStartingWith("main ").size(), 1u);
 }
 
 TEST_F(LaunchTest, ExceptionFromMainShowsNoBox)

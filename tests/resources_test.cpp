@@ -18,7 +18,7 @@ struct LanguageTable {
     const char16_t* texts[16];
 };
 
-// The full-width comma and full stop are written as escapes so that the exact
+// The full-width comma, colon and full stop are written as escapes so that the exact
 // code points are what is compared.
 const LanguageTable tables[] = {
     {1033,
@@ -33,7 +33,9 @@ const LanguageTable tables[] = {
       u"The main startup class is not valid, main method missing.",
       u"The minjre setting is not a version number.",
       u"Error",
-      u"This program needs a 32-bit Java runtime. The Java runtime found at %s is not one."}},
+      u"This program needs a 32-bit Java runtime. The Java runtime found at %s is not one.",
+      nullptr,
+      u"The main startup class could not be loaded: %s"}},
     {2052,
      {nullptr,
       u"Java 运行环境未找到\u3002",
@@ -46,7 +48,9 @@ const LanguageTable tables[] = {
       u"主启动类无效\uFF0C缺少 main 方法\u3002",
       u"minjre 设置不是版本号\u3002",
       u"错误",
-      u"此程序需要 32 位 Java 运行环境\u3002在 %s 找到的 Java 运行环境不是 32 位的\u3002"}},
+      u"此程序需要 32 位 Java 运行环境\u3002在 %s 找到的 Java 运行环境不是 32 位的\u3002",
+      nullptr,
+      u"主启动类无法加载\uFF1A%s"}},
     {1028,
      {nullptr,
       u"Java 運行環境未找到\u3002",
@@ -59,7 +63,9 @@ const LanguageTable tables[] = {
       u"主啟動類無效\uFF0C缺少 main 方法\u3002",
       u"minjre 設定不是版本號\u3002",
       u"錯誤",
-      u"此程式需要 32 位元 Java 運行環境\u3002在 %s 找到的 Java 運行環境不是 32 位元的\u3002"}},
+      u"此程式需要 32 位元 Java 運行環境\u3002在 %s 找到的 Java 運行環境不是 32 位元的\u3002",
+      nullptr,
+      u"主啟動類無法載入\uFF1A%s"}},
 };
 
 std::string launcherPath() { return binFolder() + "nuv.exe"; }

@@ -106,6 +106,55 @@ TEST_F(RuntimeSearch, RuntimeHomes)
     }
 }
 
+// Within the runtime homes a library built for another machine is passed over: the next
+// sub-folder, probe folder and variable are looked at; the first foreign one is reported.
+TEST_F(RuntimeSearch, RuntimeHomesPassOverLibrariesForAnotherMachine)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> x86, x64;  // libraries copied from the 32-bit stand-in, the 64-bit one
+        const char* jreHome;                // nullptr: undefined
+        const char* javaHome;
+        const char* expected;
+        const char* passedOver;             // nullptr: not checked
+    };
+    const Case cases[] = {
+        {"64-bit JRE_HOME, 32-bit JAVA_HOME", {"jdk\\bin\\client\\jvm.dll"}, {"jre\\bin\\server\\jvm.dll"}, "~jre",
+         "~jdk", "~jdk\\bin\\client\\jvm.dll", "~jre\\bin\\server\\jvm.dll"},
+        {"64-bit in the home, 32-bit in bin\\client", {"jre\\bin\\client\\jvm.dll"}, {"jre\\jvm.dll"}, "~jre",
+         nullptr, "~jre\\bin\\client\\jvm.dll", "~jre\\jvm.dll"},
+        {"64-bit in bin, 32-bit in jre\\bin\\client", {"jdk\\jre\\bin\\client\\jvm.dll"}, {"jdk\\bin\\jvm.dll"},
+         nullptr, "~jdk", "~jdk\\jre\\bin\\client\\jvm.dll", "~jdk\\bin\\jvm.dll"},
+        // Found in whichever order the file system lists the two, so what was passed over is not known.
+        {"64-bit in one sub-folder, 32-bit in the other", {"jre\\bin\\server\\jvm.dll"},
+         {"jre\\bin\\client\\jvm.dll"}, "~jre", nullptr, "~jre\\bin\\server\\jvm.dll", nullptr},
+        {"only 64-bit libraries", {}, {"jre\\bin\\server\\jvm.dll", "jdk\\bin\\server\\jvm.dll"}, "~jre", "~jdk",
+         "", "~jre\\bin\\server\\jvm.dll"},
+        {"32-bit first: nothing passed over", {"jre\\bin\\client\\jvm.dll"}, {"jdk\\bin\\server\\jvm.dll"},
+         "~jre", "~jdk", "~jre\\bin\\client\\jvm.dll", ""},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        std::string folder = root + "machine" + std::to_string(++number) + "\\";
+        for (const char* file : c.x86) {
+            makeFolders((folder + file).substr(0, (folder + file).rfind('\\')));
+            copyFileTo(stubJvmPath(), folder + file);
+        }
+        for (const char* file : c.x64) {
+            makeFolders((folder + file).substr(0, (folder + file).rfind('\\')));
+            copyFileTo(foreignMachineJvmPath(), folder + file);
+        }
+        setVariable("JRE_HOME", c.jreHome ? place(c.jreHome, folder).c_str() : nullptr);
+        setVariable("JAVA_HOME", c.javaHome ? place(c.javaHome, folder).c_str() : nullptr);
+        TextBuffer passedOver("left over");
+        EXPECT_EQ(std::string(LaunchConfig("", "").searchRuntimeHomes(&passedOver).c_str()), place(c.expected, folder))
+            << c.what;
+        if (c.passedOver) {
+            EXPECT_EQ(std::string(passedOver.c_str()), place(c.passedOver, folder)) << c.what;
+        }
+    }
+}
+
 TEST_F(RuntimeSearch, HomeValueIsUsedUnchanged)
 {
     makeFile(root + "jre\\bin\\jvm.dll");

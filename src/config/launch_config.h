@@ -27,7 +27,8 @@ public:
     // empty text; `passedOver` receives the first one passed over as built for
     // another machine (empty when none was).
     TextBuffer findRuntimeLibrary(TextBuffer* passedOver = nullptr) const;
-    TextBuffer searchRuntimeHomes() const;
+    // Source e, the runtime homes; `passedOver` as for findRuntimeLibrary.
+    TextBuffer searchRuntimeHomes(TextBuffer* passedOver = nullptr) const;
     TextBuffer buildClassPath() const;
 
 private:

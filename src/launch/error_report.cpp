@@ -61,15 +61,15 @@ void formatText(TextBuffer& out, const char* format, ...)
 }
 
 TextBuffer launchErrorText(LaunchError code, int vmMajor, int vmMinor, int requiredMajor,
-                           int requiredMinor, HMODULE module, const char* library)
+                           int requiredMinor, HMODULE module, const char* detail)
 {
     TextBuffer message;
     loadResourceString(code, message, module);
     TextBuffer formatted;
     if (code == VersionTooLow)
         formatText(formatted, message.c_str(), vmMajor, vmMinor, requiredMajor, requiredMinor);
-    else if (code == RuntimeNot32Bit)
-        formatText(formatted, message.c_str(), library);
+    else if (code == RuntimeNot32Bit || code == MainClassNotLoadable)
+        formatText(formatted, message.c_str(), detail);
     else
         return message;
     return formatted;
@@ -83,9 +83,9 @@ void showMessageBox(HWND owner, const char* text, const char* caption, UINT styl
 }
 
 void showLaunchError(LaunchError code, int vmMajor, int vmMinor, int requiredMajor, int requiredMinor,
-                     const char* library)
+                     const char* detail)
 {
-    TextBuffer message = launchErrorText(code, vmMajor, vmMinor, requiredMajor, requiredMinor, nullptr, library);
+    TextBuffer message = launchErrorText(code, vmMajor, vmMinor, requiredMajor, requiredMinor, nullptr, detail);
     TextBuffer caption;
     loadResourceString(ErrorCaption, caption);
     showMessageBox(activeSplashWindow(), message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);

@@ -11,15 +11,16 @@ bool loadResourceString(int id, TextBuffer& out, HMODULE module = nullptr);
 // a longer result grows the buffer rather than being cut.
 void formatText(TextBuffer& out, const char* format, ...);
 // The message of a launch failure from the string table of `module`: only
-// VersionTooLow (running major, minor, required major, minor) and
-// RuntimeNot32Bit (the library passed over) are formatted.
+// VersionTooLow (running major, minor, required major, minor),
+// RuntimeNot32Bit (the library passed over) and MainClassNotLoadable (the
+// exception's text) are formatted; `detail` is the text of the last two.
 TextBuffer launchErrorText(LaunchError code, int vmMajor, int vmMinor, int requiredMajor,
-                           int requiredMinor, HMODULE module = nullptr, const char* library = "");
+                           int requiredMinor, HMODULE module = nullptr, const char* detail = "");
 // MessageBoxA, shown again without owner when it cannot be shown with `owner`
 // (a window that has closed meanwhile).
 void showMessageBox(HWND owner, const char* text, const char* caption, UINT style);
 // The warning box of a launch failure, owned by the splash window if one
-// shows; the numbers are used for VersionTooLow only, the library for
-// RuntimeNot32Bit only.
+// shows; the numbers are used for VersionTooLow only, the detail for
+// RuntimeNot32Bit and MainClassNotLoadable only.
 void showLaunchError(LaunchError code, int vmMajor = 0, int vmMinor = 0,
-                     int requiredMajor = 0, int requiredMinor = 0, const char* library = "");
+                     int requiredMajor = 0, int requiredMinor = 0, const char* detail = "");

@@ -22,8 +22,11 @@ public:
     // The runtime's java.version, else its java.vm.version; `out` is unchanged when both are null.
     bool queryVmVersion(TextBuffer& out);
     // Calls the static main(String[]) of `mainClass` with the arguments; without
-    // room for them, main is not called and the VM counts as not started.
-    LaunchError runMain(const char* mainClass, int argumentCount, char** arguments);
+    // room for them, main is not called and the VM counts as not started. For a
+    // class that is there but does not load, `loadFailure` receives the text of
+    // the exception, ready for the message box.
+    LaunchError runMain(const char* mainClass, int argumentCount, char** arguments,
+                        TextBuffer* loadFailure = nullptr);
     // Detaches, destroys the VM (waiting for non-daemon threads), frees the library.
     void release();
 
@@ -36,8 +39,9 @@ private:
 
 // True when an exception was pending; it is printed first when `describe` is set.
 bool clearJavaException(JNIEnv* env, bool describe);
-// The class named with dots (or slashes), or null with the exception printed.
-jclass findMainClass(JNIEnv* env, const char* className);
+// The class named with dots (or slashes), or null with the exception printed
+// and its text in `failure`.
+jclass findMainClass(JNIEnv* env, const char* className, WideTextBuffer& failure);
 // A new String[] of the arguments converted from the ANSI code page; null when
 // it or one of its texts cannot be had.
 jobjectArray buildArgumentArray(JNIEnv* env, int argumentCount, char** arguments);

@@ -15,6 +15,8 @@ enum LaunchError {
     MinimumVersionInvalid = 9,
     // Only libraries built for another machine were found (the first one is named).
     RuntimeNot32Bit = 11,
+    // The main class is there but does not load (the exception's text is shown).
+    MainClassNotLoadable = 13,
 };
 
 // String-table ID of the message box caption.

@@ -52,19 +52,20 @@ void runLaunch(int argumentCount, char** arguments)
     host.addOption("-Dapplication.home=" + activeConfig->getAppHome());
 
     JavaVersion running, required;
-    TextBuffer passedOver;
-    LaunchError result = host.createVm(activeConfig->findRuntimeLibrary(&passedOver).c_str());
+    // The library passed over, or the main class's load failure: what the message names.
+    TextBuffer detail;
+    LaunchError result = host.createVm(activeConfig->findRuntimeLibrary(&detail).c_str());
     // Nothing loadable, but a runtime for another machine is there: say so, not "not found".
-    if (result == RuntimeNotFound && !passedOver.empty()) result = RuntimeNot32Bit;
+    if (result == RuntimeNotFound && !detail.empty()) result = RuntimeNot32Bit;
     if (result == LaunchSucceeded) result = checkMinimumVersion(host, running, required);
     if (result == LaunchSucceeded) {
         // The main class comes from the archive only: a file beside the exe cannot swap it.
         TextBuffer mainClass = activeConfig->getValue("mainclass", true);
-        result = host.runMain(mainClass.c_str(), argumentCount, arguments);
+        result = host.runMain(mainClass.c_str(), argumentCount, arguments, &detail);
         closeActiveSplashAfterUnlessArranged(splashCloseAfterMain);
     }
     if (result != LaunchSucceeded)
-        showLaunchError(result, running.major, running.minor, required.major, required.minor, passedOver.c_str());
+        showLaunchError(result, running.major, running.minor, required.major, required.minor, detail.c_str());
 }
 
 int launcherMain(int argc, char** argv)

@@ -1,8 +1,11 @@
 #include "launch/jvm_host.h"
 
+#include "launch/java_exception.h"
+
 #include "text/code_page.h"
 
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
@@ -34,12 +37,41 @@ TextBuffer internalClassName(const char* className)
     return name;
 }
 
+bool startsWith(const WideTextBuffer& text, const wchar_t* prefix)
+{
+    int length = static_cast<int>(std::wcslen(prefix));
+    return text.length() >= length && std::wmemcmp(text.c_str(), prefix, length) == 0;
+}
+
+// `text` is `prefix` and then the class name with `separator` between its parts.
+bool namesClass(const WideTextBuffer& text, const wchar_t* prefix, const char* className, wchar_t separator)
+{
+    WideTextBuffer name;
+    narrowToWide(className, static_cast<int>(std::strlen(className)) + 1, name);
+    int start = static_cast<int>(std::wcslen(prefix));
+    if (!startsWith(text, prefix) || text.length() - start != name.length()) return false;
+    for (int i = 0; i < name.length(); ++i) {
+        wchar_t unit = name.c_str()[i] == L'.' || name.c_str()[i] == L'/' ? separator : name.c_str()[i];
+        if (text.c_str()[start + i] != unit) return false;
+    }
+    return true;
+}
+
+// A class that is not there is reported by a NoClassDefFoundError (from a class
+// loader, a ClassNotFoundException) naming that class itself; any other failure
+// is that of a class that is there but does not load.
+bool reportsMissingClass(const WideTextBuffer& failure, const char* className)
+{
+    return failure.length() == 0 || namesClass(failure, L"java.lang.NoClassDefFoundError: ", className, L'/') ||
+           namesClass(failure, L"java.lang.ClassNotFoundException: ", className, L'.');
+}
+
 }  // namespace
 
-jclass findMainClass(JNIEnv* env, const char* className)
+jclass findMainClass(JNIEnv* env, const char* className, WideTextBuffer& failure)
 {
     jclass found = env->FindClass(internalClassName(className).c_str());
-    if (!found) clearJavaException(env, true);
+    if (!found) takeJavaException(env, failure);
     return found;
 }
 
@@ -65,26 +97,31 @@ jobjectArray buildArgumentArray(JNIEnv* env, int argumentCount, char** arguments
     return array;
 }
 
-LaunchError JvmHost::runMain(const char* mainClass, int argumentCount, char** arguments)
+LaunchError JvmHost::runMain(const char* mainClass, int argumentCount, char** arguments, TextBuffer* loadFailure)
 {
-    jclass mainType = findMainClass(env, mainClass);
-    if (!mainType) return MainClassNotFound;
-    jmethodID main = env->GetStaticMethodID(mainType, "main", "([Ljava/lang/String;)V");
-    if (!main) {
-        clearJavaException(env, true);
-        env->DeleteLocalRef(mainType);
-        return MainMethodMissing;
+    WideTextBuffer failure;
+    jclass mainType = findMainClass(env, mainClass, failure);
+    LaunchError result = LaunchSucceeded;
+    if (!mainType) {
+        result = reportsMissingClass(failure, mainClass) ? MainClassNotFound : MainClassNotLoadable;
+    } else if (jmethodID main = env->GetStaticMethodID(mainType, "main", "([Ljava/lang/String;)V")) {
+        jobjectArray array = buildArgumentArray(env, argumentCount, arguments);
+        if (array) {
+            env->CallStaticVoidMethod(mainType, main, array);
+            // An exception out of main is printed and discarded: the launch itself succeeded.
+            clearJavaException(env, true);
+            env->DeleteLocalRef(array);
+        } else {
+            clearJavaException(env, false);
+            result = VmCreateFailed;
+        }
+    } else {
+        // The class is initialised here when FindClass has not done it.
+        takeJavaException(env, failure);
+        bool noMethod = failure.length() == 0 || startsWith(failure, L"java.lang.NoSuchMethodError");
+        result = noMethod ? MainMethodMissing : MainClassNotLoadable;
     }
-    jobjectArray array = buildArgumentArray(env, argumentCount, arguments);
-    if (!array) {
-        clearJavaException(env, false);
-        env->DeleteLocalRef(mainType);
-        return VmCreateFailed;
-    }
-    env->CallStaticVoidMethod(mainType, main, array);
-    // An exception out of main is printed and discarded: the launch itself succeeded.
-    clearJavaException(env, true);
-    env->DeleteLocalRef(array);
-    env->DeleteLocalRef(mainType);
-    return LaunchSucceeded;
+    if (mainType) env->DeleteLocalRef(mainType);
+    if (loadFailure) *loadFailure = result == MainClassNotLoadable ? boxDetail(failure) : TextBuffer();
+    return result;
 }

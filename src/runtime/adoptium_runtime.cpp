@@ -2,6 +2,7 @@
 
 #include "config/app_paths.h"
 #include "runtime/registry_runtime.h"
+#include "runtime/runtime_choice.h"
 #include "text/ascii.h"
 #include "win32/handles.h"
 
@@ -30,20 +31,34 @@ const char* nextNumber(const char*& text, int& length)
     return start;
 }
 
-// The library of the installation that version sub-key `version` records, or empty text.
-TextBuffer installedLibrary(const RegistryKey& vendor, const char* version)
+// Offers the libraries of the installation that version sub-key `version`
+// records; true when one ended the search.
+bool offerInstallation(const RegistryKey& vendor, const char* version, RuntimeChoice& choice)
 {
     RegistryKey installer(vendor.get(), (TextBuffer(version) + "\\hotspot\\MSI").c_str(), KEY_READ);
     TextBuffer folder;
-    if (!installer.valid() || !readRegistryText(installer.get(), "Path", folder) || folder.empty())
-        return TextBuffer();
+    if (!installer.valid() || !readRegistryText(installer.get(), "Path", folder) || folder.empty()) return false;
     endWithSeparator(folder);
     for (const char* library : libraries) {
         TextBuffer path = folder + library;
-        if (fileExists(path.c_str())) return path;
+        if (fileExists(path.c_str()) && choice.offer(path)) return true;
     }
-    return TextBuffer();
+    return false;
 }
+
+// The library of the highest version met so far.
+struct Highest {
+    TextBuffer library;
+    TextBuffer version;
+
+    void offer(const TextBuffer& candidate, const char* candidateVersion)
+    {
+        if (candidate.empty() || (!library.empty() && compareVersionNames(candidateVersion, version.c_str()) <= 0))
+            return;
+        library = candidate;
+        version = candidateVersion;
+    }
+};
 
 }  // namespace
 
@@ -60,9 +75,11 @@ int compareVersionNames(const char* a, const char* b)
     return 0;
 }
 
-TextBuffer queryAdoptiumRuntime()
+TextBuffer queryAdoptiumRuntime(TextBuffer* passedOver)
 {
-    TextBuffer best, bestVersion;
+    // Going down from the highest version, the first loadable library ends the
+    // search and the first foreign one is what it passed over.
+    Highest loadable, foreign;
     for (const char* vendorKey : vendorKeys) {
         RegistryKey vendor(HKEY_LOCAL_MACHINE, vendorKey, KEY_READ);
         if (!vendor.valid()) continue;
@@ -73,12 +90,13 @@ TextBuffer queryAdoptiumRuntime()
             if (status == ERROR_MORE_DATA) continue;
             if (status != ERROR_SUCCESS) break;
             // Only a higher version is worth a look at its folder.
-            if (!best.empty() && compareVersionNames(version, bestVersion.c_str()) <= 0) continue;
-            TextBuffer library = installedLibrary(vendor, version);
-            if (library.empty()) continue;
-            best = library;
-            bestVersion = version;
+            if (!loadable.library.empty() && compareVersionNames(version, loadable.version.c_str()) <= 0) continue;
+            RuntimeChoice installation;
+            offerInstallation(vendor, version, installation);
+            loadable.offer(installation.library, version);
+            foreign.offer(installation.passedOver, version);
         }
     }
-    return best;
+    if (passedOver) *passedOver = foreign.library;
+    return loadable.library;
 }

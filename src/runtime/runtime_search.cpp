@@ -4,8 +4,8 @@
 #include "config/launch_config.h"
 #include "runtime/adoptium_runtime.h"
 #include "runtime/folder_entry.h"
-#include "runtime/library_machine.h"
 #include "runtime/registry_runtime.h"
+#include "runtime/runtime_choice.h"
 #include "text/ascii.h"
 #include "win32/handles.h"
 
@@ -46,40 +46,22 @@ TextBuffer configuredLibrary(const LaunchConfig& config)
     return fileExists(resolved.c_str()) ? resolved : TextBuffer();
 }
 
-// The library in `folder` (ending in a separator) or in one of its sub-folders.
-TextBuffer probeFolder(const TextBuffer& folder)
+// Offers the library in `folder` (ending in a separator), then those in its
+// sub-folders; true when one ended the search.
+bool probeFolder(const TextBuffer& folder, RuntimeChoice& choice)
 {
     TextBuffer library = folder + "jvm.dll";
-    if (fileExists(library.c_str())) return library;
+    if (fileExists(library.c_str()) && choice.offer(library)) return true;
     WIN32_FIND_DATAA entry;
     FindHandle search((folder + "*.*").c_str(), entry);
-    if (!search.valid()) return TextBuffer();
+    if (!search.valid()) return false;
     do {
         if (!isSubFolder(entry)) continue;
         library = folder + entry.cFileName + "\\jvm.dll";
-        if (fileExists(library.c_str())) return library;
+        if (fileExists(library.c_str()) && choice.offer(library)) return true;
     } while (search.next(entry));
-    return TextBuffer();
+    return false;
 }
-
-// The walk so far: the first library fit to load ends it; one built for another
-// machine is passed over, and the first of those is kept for the report.
-struct RuntimeChoice {
-    TextBuffer library;
-    TextBuffer passedOver;
-
-    // True when `candidate` ends the walk.
-    bool offer(const TextBuffer& candidate)
-    {
-        if (candidate.empty()) return false;
-        if (isForeignMachineLibrary(candidate.c_str())) {
-            if (passedOver.empty()) passedOver = candidate;
-            return false;
-        }
-        library = candidate;
-        return true;
-    }
-};
 
 // Runs the source of one order letter; true when it ended the walk.
 bool runSource(const LaunchConfig& config, char letter, RuntimeChoice& choice)
@@ -88,12 +70,20 @@ bool runSource(const LaunchConfig& config, char letter, RuntimeChoice& choice)
     case 'c': return choice.offer(configuredLibrary(config));
     case 's': return choice.offer(queryRegistryRuntime(javaSoftKey));
     case 'i': return choice.offer(queryRegistryRuntime(ibmKey));
-    case 'e': return choice.offer(config.searchRuntimeHomes());
+    case 'e': {
+        TextBuffer passedOver;
+        TextBuffer found = config.searchRuntimeHomes(&passedOver);
+        return choice.take(found, passedOver);
+    }
     case 'j':
         for (const char* key : newerJavaSoftKeys)
             if (choice.offer(queryRegistryRuntime(key))) return true;
         return false;
-    case 'a': return choice.offer(queryAdoptiumRuntime());
+    case 'a': {
+        TextBuffer passedOver;
+        TextBuffer found = queryAdoptiumRuntime(&passedOver);
+        return choice.take(found, passedOver);
+    }
     default: return false;
     }
 }
@@ -106,22 +96,20 @@ TextBuffer LaunchConfig::findRuntimeLibrary(TextBuffer* passedOver) const
     RuntimeChoice choice;
     for (int i = 0; i < order.length(); ++i)
         if (runSource(*this, order[i], choice)) break;
-    if (passedOver) *passedOver = choice.passedOver;
-    return choice.library;
+    return choice.result(passedOver);
 }
 
-TextBuffer LaunchConfig::searchRuntimeHomes() const
+TextBuffer LaunchConfig::searchRuntimeHomes(TextBuffer* passedOver) const
 {
     static const char* const variables[] = {"JRE_HOME", "JAVA_HOME"};
     static const char* const subFolders[] = {"", "bin\\", "jre\\bin\\", "..\\jre\\bin\\"};
+    RuntimeChoice choice;
     TextBuffer home;
     for (const char* variable : variables) {
         if (!readEnvironment(variable, home) || home.empty()) continue;
         endWithSeparator(home);
-        for (const char* subFolder : subFolders) {
-            TextBuffer library = probeFolder(home + subFolder);
-            if (!library.empty()) return library;
-        }
+        for (const char* subFolder : subFolders)
+            if (probeFolder(home + subFolder, choice)) return choice.result(passedOver);
     }
-    return TextBuffer();
+    return choice.result(passedOver);
 }

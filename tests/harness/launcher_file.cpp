@@ -78,14 +78,50 @@ std::string relocatedArchive(const std::string& archive, size_t base, const std:
     return moved + comment;
 }
 
-void writeLauncherFile(const std::string& path, const std::string& comment, const std::vector<std::string>& entryNames)
+std::string launcherFileBytes(const std::string& comment, const std::vector<std::string>& entryNames)
 {
     std::string launcher = launcherBytes();
-    writeFile(path, launcher + zipArchive(comment, entryNames, launcher.size()));
+    return launcher + zipArchive(comment, entryNames, launcher.size());
+}
+
+std::string launcherFileBytesWithJar(const std::string& comment, const std::string& jarPath)
+{
+    std::string launcher = launcherBytes();
+    return launcher + relocatedArchive(readFile(jarPath), launcher.size(), comment);
+}
+
+void writeLauncherFile(const std::string& path, const std::string& comment, const std::vector<std::string>& entryNames)
+{
+    writeFile(path, launcherFileBytes(comment, entryNames));
 }
 
 void writeLauncherFileWithJar(const std::string& path, const std::string& comment, const std::string& jarPath)
 {
-    std::string launcher = launcherBytes();
-    writeFile(path, launcher + relocatedArchive(readFile(jarPath), launcher.size(), comment));
+    writeFile(path, launcherFileBytesWithJar(comment, jarPath));
+}
+
+std::string withSecurityDirectory(std::string image, uint32_t offset, uint32_t size)
+{
+    // PE32: the data directories start 96 bytes into the optional header, which
+    // follows the 4-byte signature and the 20-byte file header.
+    size_t entry = get32(image, 0x3C) + 24 + 96 + 4 * 8;
+    set32(image, entry, offset);
+    set32(image, entry + 4, size);
+    return image;
+}
+
+std::string certificateTable(size_t size)
+{
+    std::string table;
+    put32(table, uint32_t(size));
+    put16(table, 0x0200);
+    put16(table, 2);
+    for (size_t i = 0; table.size() < size; ++i) table += char("0\x82\x05\xC8\x06\x09*\x86H"[i % 9]);
+    return table;
+}
+
+std::string signedFile(const std::string& file, const std::string& table)
+{
+    std::string padded = file + std::string((8 - file.size() % 8) % 8, '\0');
+    return withSecurityDirectory(padded, uint32_t(padded.size()), uint32_t(table.size())) + table;
 }

@@ -19,6 +19,11 @@
 //                                           with the message "thrown by NAME.main" (NAME with dots)
 //                            clinit-throws  the static initialiser throws: GetStaticMethodID
 //                                           reports ExceptionInInitializerError
+//                            newer-class-file  FindClass finds the class but fails with
+//                                           UnsupportedClassVersionError (HotSpot's text)
+//                            needs=OTHER    FindClass finds the class but fails with
+//                                           NoClassDefFoundError: OTHER (internal form), as
+//                                           when the class it extends is missing
 //                            thread=MS      main starts a non-daemon thread that lives MS ms;
 //                                           DestroyJavaVM waits for it
 //                          e.g. "app.Main:main;app.Boom:main,throws;app.Plain".
@@ -53,7 +58,7 @@
 //                          "create N" (the moment JNI_CreateJavaVM was called) and "main-end N"
 //                          as QueryPerformanceCounter values, and "peak-working-set BYTES".
 // java/lang/Object, Class, String, System and the usual throwables always exist (System unless
-// hidden). -Dkey=value options become system properties (the last of a key wins);
+// hidden); String has String.valueOf(Object), which gives a throwable's toString(). -Dkey=value options become system properties (the last of a key wins);
 // java.version and java.vm.version come from the scenario.
 //
 // The classes of com.kestovan.nuv (tests/jvm_stub/support_classes.cpp) are declared like any
@@ -84,6 +89,7 @@
 //   classpath unreadable ENTRY                   once per archive entry that does not read
 //   FindClass found NAME[ from ENTRY]            ENTRY: the class-path entry that held the class
 //   FindClass missing NAME
+//   FindClass unloadable NAME CLASS              found, but fails with the exception CLASS
 //   GetStaticMethodID found|missing|init-failed CLASS NAME SIGNATURE
 //   getProperty KEY
 //   main CLASS length=N|null                     main called, then one line per element:

@@ -97,6 +97,29 @@ jvalue getSystemProperty(Thread& thread, const Method&, const jvalue* arguments)
     return result;
 }
 
+// String.valueOf(Object): what toString gives for the objects the launcher meets.
+jvalue stringValueOf(Thread& thread, const Method&, const jvalue* arguments)
+{
+    StubLock held;
+    jvalue result{};
+    Object* object;
+    if (!resolveArgument(thread, arguments[0].l, "String.valueOf", object)) return result;
+    std::u16string text = u"null";
+    if (object && object->type->name == "java/lang/String") {
+        text = object->chars;
+    } else if (object) {
+        std::string described = dottedName(object->type->name);
+        if (vm().heap.isSubclass(object->type, vm().heap.findClass("java/lang/Throwable"))) {
+            if (object->hasMessage) described += ": " + object->message;
+        } else {
+            described += "@" + std::to_string(object->serial);
+        }
+        text = fromUtf8(described);
+    }
+    result.l = vm().references.newLocal(thread, vm().heap.newString(text));
+    return result;
+}
+
 jvalue systemLoad(Thread& thread, const Method&, const jvalue* arguments)
 {
     StubLock held;
@@ -158,10 +181,14 @@ void defineClassLibrary(Heap& heap, const Scenario& scenario)
         {"java/lang/NoClassDefFoundError", "java/lang/LinkageError"},
         {"java/lang/ExceptionInInitializerError", "java/lang/LinkageError"},
         {"java/lang/IncompatibleClassChangeError", "java/lang/LinkageError"},
+        {"java/lang/ClassFormatError", "java/lang/LinkageError"},
+        {"java/lang/UnsupportedClassVersionError", "java/lang/ClassFormatError"},
         {"java/lang/NoSuchMethodError", "java/lang/IncompatibleClassChangeError"},
         {"java/lang/UnsatisfiedLinkError", "java/lang/LinkageError"},
     };
     for (const auto& entry : builtIn) heap.define(entry[0], entry[1]);
+    heap.addMethod(heap.findClass("java/lang/String"), "valueOf", "(Ljava/lang/Object;)Ljava/lang/String;", true,
+                   stringValueOf);
     defineTrayClasses(heap);
     if (!scenario.systemHidden) {
         Class* system = heap.define("java/lang/System", "java/lang/Object");
@@ -179,6 +206,24 @@ void defineClassLibrary(Heap& heap, const Scenario& scenario)
         if (declared.hasMain) heap.addMethod(type, "main", "([Ljava/lang/String;)V", true, runApplicationMain);
         defineSupportMembers(heap, *type);
     }
+}
+
+bool defineLoadedClass(Thread& thread, const Class& type)
+{
+    // As HotSpot words it for a class file of Java 21 on Java 8.
+    if (type.declared.newerClassFile) {
+        logLine("FindClass unloadable " + type.name + " java.lang.UnsupportedClassVersionError");
+        throwNew(thread, "java/lang/UnsupportedClassVersionError",
+                 type.name + " has been compiled by a more recent version of the Java Runtime (class file version "
+                             "65.0), this version of the Java Runtime only recognizes class file versions up to 52.0");
+        return false;
+    }
+    if (!type.declared.missingDependency.empty()) {
+        logLine("FindClass unloadable " + type.name + " java.lang.NoClassDefFoundError");
+        throwNew(thread, "java/lang/NoClassDefFoundError", type.declared.missingDependency);
+        return false;
+    }
+    return true;
 }
 
 bool initializeClass(Thread& thread, Class& type)

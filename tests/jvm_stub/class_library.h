@@ -6,6 +6,9 @@
 
 // The classes the VM knows: the part of java.lang the launcher meets, and the scenario's own.
 void defineClassLibrary(Heap& heap, const Scenario& scenario);
+// What a VM's class loader does with the class file it found: false, with the
+// exception pending and a log line, when the scenario makes it fail.
+bool defineLoadedClass(Thread& thread, const Class& type);
 // Runs the static initialiser once; false, with the exception pending, when it failed.
 bool initializeClass(Thread& thread, Class& type);
 // A class as the system class loader finds it: an application class only through the class

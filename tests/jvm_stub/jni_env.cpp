@@ -114,6 +114,7 @@ jclass JNICALL findClass(JNIEnv* env, const char* name)
         throwNew(*call.thread(), "java/lang/NoClassDefFoundError", toUtf8(decoded));
         return nullptr;
     }
+    if (!defineLoadedClass(*call.thread(), *found)) return nullptr;
     return static_cast<jclass>(call.newLocal(&found->mirror));
 }
 

@@ -33,9 +33,13 @@ bool readUtf8(const wchar_t* name, std::string& value)
 void applyFlag(DeclaredClass& declared, const std::string& flag)
 {
     const std::string threadPrefix = "thread=";
+    const std::string needsPrefix = "needs=";
     if (flag == "main") declared.hasMain = true;
     else if (flag == "throws") declared.mainThrows = true;
     else if (flag == "clinit-throws") declared.initThrows = true;
+    else if (flag == "newer-class-file") declared.newerClassFile = true;
+    else if (flag.compare(0, needsPrefix.size(), needsPrefix) == 0)
+        declared.missingDependency = internalName(flag.substr(needsPrefix.size()));
     else if (flag.compare(0, threadPrefix.size(), threadPrefix) == 0)
         declared.threadMs = std::atoi(flag.c_str() + threadPrefix.size());
     else reportViolation("scenario: unknown flag '" + flag + "' of class " + declared.name);

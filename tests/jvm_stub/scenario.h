@@ -9,6 +9,10 @@ struct DeclaredClass {
     bool hasMain = false;
     bool mainThrows = false;
     bool initThrows = false;
+    // FindClass finds the class but does not load it: its class file is of a newer Java,
+    // or the class it extends (internal form) is missing.
+    bool newerClassFile = false;
+    std::string missingDependency;
     int threadMs = 0;
 };
 

@@ -9,6 +9,10 @@
 #   nuv_pack_test.sh realvm-signed-bare BUILD  signed without room made for the signature, it starts there too
 #   nuv_pack_test.sh realvm-support BUILD an application without the support classes loads the ones nuvpack added
 #                                         and finds the splash packed with it
+#   nuv_pack_test.sh merged BUILD         merged from the JARs of tests/java/merged as real libraries come (one signed
+#                                         with jarsigner, one multi-release with a module descriptor and ZIP64 records,
+#                                         each with a services file, licences and notices), it runs on HotSpot (java -cp)
+#   nuv_pack_test.sh realvm-merged BUILD  the same program starts on the real VM
 set -euo pipefail
 mode=$1 build=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -16,12 +20,13 @@ work=$build/scratch-nuv-pack-$mode
 rm -rf "$work" && mkdir -p "$work"
 config=$work/app.conf
 printf 'mainclass demo.Hello\n' > "$config"
-if [ "$mode" != archive ] && [ "$mode" != signed ]; then
+case $mode in realvm*)
   if [ -z "${NUV_REAL_JVM:-}" ] || [ ! -f "$NUV_REAL_JVM" ]; then
     echo "real VM absent: NUV_REAL_JVM names no jvm.dll"; exit 0
   fi
   echo "jvmdll $(winepath -w "$NUV_REAL_JVM")" >> "$config"
-fi
+  ;;
+esac
 app=demo
 if [ "$mode" = realvm-support ]; then
   app=packedsupport
@@ -29,14 +34,36 @@ if [ "$mode" = realvm-support ]; then
   grep -v '^mainclass' "$config" >> "$config.main" || true
   mv "$config.main" "$config"
 fi
+jars=(--jar "$build/java-apps/$app.jar")
+case $mode in *merged)
+  # The main class comes from the first JAR's manifest.
+  grep -v '^mainclass' "$config" > "$config.rest" || true
+  mv "$config.rest" "$config"
+  src=$root/tests/java/merged out=$work/jars
+  mkdir -p "$out/classes" "$out/classes9"
+  javac --release 8 -nowarn -d "$out/classes" $(find "$src/app" "$src/signed" "$src/release" -name '*.java')
+  javac --release 9 -nowarn -d "$out/classes9" "$src/release9/module-info.java" "$src/release9/release/Where.java"
+  jar --create --file "$out/app.jar" --main-class merged.Main -C "$out/classes" merged -C "$src/app" META-INF
+  jar --create --file "$out/signed.jar" -C "$out/classes" signed -C "$src/signed" META-INF
+  jar --create --file "$out/release.jar" -C "$out/classes" release -C "$src/release" META-INF --release 9 -C "$out/classes9" .
+  # Written again with ZIP64 records, as some real libraries come.
+  (mkdir "$out/release" && cd "$out/release" && unzip -q ../release.jar && rm ../release.jar && zip -q -r -fz ../release.jar .)
+  keytool -genkeypair -keystore "$out/keys.p12" -storetype PKCS12 -storepass nuvtest -keypass nuvtest -alias library \
+    -keyalg RSA -keysize 2048 -dname CN=nuv-test-library -validity 2 2>/dev/null
+  jarsigner -keystore "$out/keys.p12" -storepass nuvtest "$out/signed.jar" library >/dev/null
+  jarsigner -verify "$out/signed.jar" | grep -q '^jar verified'
+  jars=(--jar "$out/app.jar" --jar "$out/signed.jar" --jar "$out/release.jar")
+  ;;
+esac
 splash=()
 if [ "$mode" = realvm-support ]; then
   # An 8 x 8 24-bit bitmap file.
   python3 -c 'import struct,sys; rows=(b"\x40\x80\xc0"*8)*8; sys.stdout.buffer.write(b"BM"+struct.pack("<IHHI",54+len(rows),0,0,54)+struct.pack("<IiiHHIIiiII",40,8,8,1,24,0,len(rows),2835,2835,0,0)+rows)' > "$work/splash.bmp"
   splash=(--splash "$work/splash.bmp")
 fi
-pack() { java -jar "$build/nuvpack.jar" build --jar "$build/java-apps/$app.jar" --config "$config" "${splash[@]}" "$@" -o "$work/app.exe"; }
-pack
+pack() { java -jar "$build/nuvpack.jar" build "${jars[@]}" --config "$config" "${splash[@]}" "$@" -o "$work/app.exe"; }
+pack 2> "$work/pack.txt" || { cat "$work/pack.txt"; exit 1; }
+cat "$work/pack.txt"
 case $mode in *signed*)
   sign() { osslsigncode sign -certs cert.pem -key key.pem -n demo -in "$1" -out "$2" >/dev/null; }
   (cd "$work" &&
@@ -84,6 +111,21 @@ realvm-support)
   run app.exe
   grep -qx 'support class com.kestovan.nuv.SplashScreen initialised' <(tr -d '\r' < "$work/output.txt")
   grep -qx 'splash shown' <(tr -d '\r' < "$work/output.txt")
+  ;;
+merged|realvm-merged)
+  grep -q "^nuvpack: warning: --jar $out/signed.jar is signed" "$work/pack.txt"
+  grep -q "^nuvpack: note: a merged program is no one module, .*: META-INF/versions/9/module-info.class of --jar $out/release.jar$" "$work/pack.txt"
+  # A runtime of Java 9 or later takes the multi-release class, the real VM the base one; it has no ServiceLoader.
+  if [ "$mode" = merged ]; then
+    java -cp "$work/app.exe" merged.Main > "$work/output.txt" 2>&1 || { cat "$work/output.txt"; exit 1; }
+    release=9 loader='service loader: app, signed, release'
+  else
+    (cd "$work" && wine app.exe > output.txt 2>&1)
+    release=base loader=
+  fi
+  cat "$work/output.txt"
+  diff <(printf '%s\n' 'signed library: signed hello' "release: $release" 'provider: app' 'provider: signed' 'provider: release' \
+                      ${loader:+"$loader"} "licence: the application's licence") <(tr -d '\r' < "$work/output.txt")
   ;;
 esac
 echo "nuv-pack $mode: ok"

@@ -29,12 +29,15 @@ final class Builder {
     private final BuildOptions options;
     private final SignatureRoom room;
     private final PrintStream out, err;
+    private final boolean terminal;
 
-    Builder(BuildOptions options, PrintStream out, PrintStream err) {
+    /** On a `terminal` the progress line is rewritten in place; in a file it takes a line each time. */
+    Builder(BuildOptions options, PrintStream out, PrintStream err, boolean terminal) {
         this.options = options;
         this.room = new SignatureRoom(options.signatureSize);
         this.out = out;
         this.err = err;
+        this.terminal = terminal;
     }
 
     void run() throws PackException {
@@ -48,9 +51,11 @@ final class Builder {
         List<SourceArchive> sources = new ArrayList<>();
         try {
             int count, supportCount;
+            JarMerge merge;
             try {
                 for (Path jar : options.jars) sources.add(SourceArchive.open(jar));
-                Map<String, SourceArchive.Entry> entries = merge(sources);
+                merge = JarMerge.of(sources);
+                Map<String, SourceArchive.Entry> entries = merge.entries;
                 Map<String, byte[]> support = supportClasses(entries);
                 Configuration configuration = configuration(sources.get(0));
                 byte[] comment = configuration.comment();
@@ -58,7 +63,7 @@ final class Builder {
                 room.requireFit(comment.length, comment.length + options.signatureSize);
                 checkMainClass(configuration, entries, support);
                 temporary = temporaryBeside(target);
-                count = write(temporary, image, launcher.checksumField(), entries, support, comment);
+                count = write(temporary, image, launcher.checksumField(), merge, support, comment);
                 supportCount = support.size();
             } finally {
                 // Closed before the rename, which Windows refuses over an open file (-o may name a --jar).
@@ -70,6 +75,7 @@ final class Builder {
                 Files.move(temporary, target, StandardCopyOption.REPLACE_EXISTING);
             }
             temporary = null;
+            for (String note : merge.notes) err.println("nuvpack: " + note);
             out.println("nuvpack: wrote " + options.output + ": " + Files.size(target) + " bytes, "
                 + count + " archive entries (" + supportCount + " support classes added), "
                 + resources.count() + " resources");
@@ -153,21 +159,6 @@ final class Builder {
 
     // ---- archive
 
-    /** The entries of all JARs in order; a later JAR's manifest and repeated folders are dropped. */
-    static Map<String, SourceArchive.Entry> merge(List<SourceArchive> sources) throws PackException {
-        Map<String, SourceArchive.Entry> entries = new LinkedHashMap<>();
-        for (SourceArchive source : sources)
-            for (SourceArchive.Entry entry : source.entries) {
-                SourceArchive.Entry earlier = entries.get(entry.name);
-                if (earlier == null) { entries.put(entry.name, entry); continue; }
-                if (entry.isDirectory()) continue;
-                if (entry.name.equals("META-INF/MANIFEST.MF") && earlier.source != source) continue;
-                throw new PackException("duplicate entry " + entry.name + " in " + earlier.source.label
-                    + (earlier.source == source ? " (twice)" : " and " + source.label));
-            }
-        return entries;
-    }
-
     /** The support classes this nuvpack.jar carries that the application does not hold itself. */
     static Map<String, byte[]> supportClasses(Map<String, SourceArchive.Entry> entries) throws PackException {
         Map<String, byte[]> support = new LinkedHashMap<>();
@@ -227,15 +218,19 @@ final class Builder {
      * The image, the archive and its comment; then the checksum over all of it, at `checksumField`
      * (the new image keeps the launcher's headers where they were). Returns the entry count.
      */
-    private int write(Path file, byte[] image, int checksumField, Map<String, SourceArchive.Entry> entries,
+    private int write(Path file, byte[] image, int checksumField, JarMerge merge,
                       Map<String, byte[]> support, byte[] comment) throws IOException, PackException {
         PeImage.Checksum checksum = new PeImage.Checksum();
         int count;
         try (OutputStream out = new ChecksumStream(new BufferedOutputStream(Files.newOutputStream(file), 1 << 16), checksum)) {
             out.write(image);
             ArchiveWriter archive = new ArchiveWriter(out, image.length);
-            ArchiveWriter.Progress progress = progress(entries);
-            for (SourceArchive.Entry entry : entries.values()) archive.copy(entry, progress);
+            ArchiveWriter.Progress progress = progress(merge);
+            for (SourceArchive.Entry entry : merge.entries.values()) {
+                byte[] replaced = merge.replaced.get(entry.name);
+                if (replaced == null) archive.copy(entry, progress);
+                else archive.add(entry.name, replaced);
+            }
             for (Map.Entry<String, byte[]> s : support.entrySet()) archive.add(s.getKey(), s.getValue());
             archive.finish(comment, room);
             count = archive.entryCount();
@@ -249,20 +244,32 @@ final class Builder {
         return count;
     }
 
-    /** A progress line on standard error for archives over 50 MB; nothing for smaller ones. */
-    private ArchiveWriter.Progress progress(Map<String, SourceArchive.Entry> entries) {
-        long total = 0;
-        for (SourceArchive.Entry entry : entries.values()) total += entry.compressedSize;
-        if (total <= PROGRESS_THRESHOLD) return bytes -> { };
+    /**
+     * Progress on standard error, by the entry data copied, for archives over 50 MB (headers
+     * counted); nothing for smaller ones. On a terminal one line is rewritten in place.
+     */
+    private ArchiveWriter.Progress progress(JarMerge merge) {
+        long archive = 0, total = 0;
+        for (SourceArchive.Entry entry : merge.entries.values()) {
+            // A local header and a central record: 30 and 46 bytes, each with the name and about the same extra field.
+            archive += 76 + 2L * (entry.rawName.length + entry.centralExtra.length) + entry.comment.length + entry.compressedSize;
+            if (!merge.replaced.containsKey(entry.name)) total += entry.compressedSize;
+        }
+        if (archive <= PROGRESS_THRESHOLD) return bytes -> { };
         final long all = total;
+        final int step = terminal ? 1 : 10;
         final long[] done = {0, -1};
         return bytes -> {
             done[0] += bytes;
-            long percent = done[0] * 100 / all;
+            long percent = done[0] * 100 / all / step * step;
             if (percent == done[1]) return;
             done[1] = percent;
-            err.print("\rnuvpack: archive " + percent + "% (" + done[0] / (1024 * 1024) + " of " + all / (1024 * 1024) + " MB)");
-            if (done[0] == all) err.println();
+            String line = "nuvpack: archive " + percent + "% (" + done[0] / (1024 * 1024) + " of " + all / (1024 * 1024) + " MB)";
+            if (!terminal) err.println(line);
+            else {
+                err.print("\r" + line);
+                if (done[0] == all) err.println();
+            }
         };
     }
 

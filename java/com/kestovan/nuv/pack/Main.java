@@ -1,5 +1,6 @@
 package com.kestovan.nuv.pack;
 
+import java.io.Console;
 import java.io.PrintStream;
 import java.nio.charset.Charset;
 import java.nio.file.Paths;
@@ -45,10 +46,22 @@ public final class Main {
     private Main() {}
 
     public static void main(String[] args) {
-        System.exit(run(args, System.out, System.err));
+        System.exit(run(args, System.out, System.err, onTerminal()));
     }
 
-    static int run(String[] args, PrintStream out, PrintStream err) {
+    /** Whether a person watches the output; Java 22 and later have a console whatever the streams are, and say. */
+    private static boolean onTerminal() {
+        Console console = System.console();
+        if (console == null) return false;
+        try {
+            return (Boolean) Console.class.getMethod("isTerminal").invoke(console);
+        } catch (ReflectiveOperationException e) {
+            return true;
+        }
+    }
+
+    /** `terminal`: standard error is a terminal, where a progress line can be rewritten in place. */
+    static int run(String[] args, PrintStream out, PrintStream err, boolean terminal) {
         if (args.length == 0 || Arrays.asList("help", "-h", "--help").contains(args[0])) {
             (args.length == 0 ? err : out).println(USAGE);
             return args.length == 0 ? 2 : 0;
@@ -57,7 +70,7 @@ public final class Main {
         try {
             switch (args[0]) {
                 case "build":
-                    new Builder(BuildOptions.parse(rest), out, err).run();
+                    new Builder(BuildOptions.parse(rest), out, err, terminal).run();
                     return 0;
                 case "inspect":
                     inspect(rest, out);

@@ -8,15 +8,20 @@ import java.io.InputStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.Collections;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.jar.JarFile;
+import java.util.stream.Stream;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipFile;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
 
 class ArchiveLayoutTest {
     @TempDir Path folder;
@@ -106,7 +111,7 @@ class ArchiveLayoutTest {
     }
 
     @Test
-    void oneSummaryLineAndProgressOnlyForLargeArchives() throws Exception {
+    void oneSummaryLineAndNoProgressForASmallArchive() throws Exception {
         Path exe = folder.resolve("dist/windows/app.exe");
         Run small = nuvpack("build", "--jar", app(), "--launcher", LAUNCHER, "-o", exe).ok();
         int supportClasses = Builder.supportClasses(new LinkedHashMap<>()).size();
@@ -116,14 +121,37 @@ class ArchiveLayoutTest {
         assertEquals("", small.err);
         assertEquals("rw-r--r--", java.nio.file.attribute.PosixFilePermissions.toString(Files.getPosixFilePermissions(exe)),
             "readable by all like any file the build writes");
+    }
 
-        byte[] noise = new byte[51 * 1024 * 1024];
+    static Stream<Arguments> largeArchives() {
+        return Stream.of(
+            Arguments.of("51 MB of data, on a terminal: one line rewritten in place", 51, 0, true),
+            Arguments.of("51 MB of data, to a file: a line every 10%", 51, 0, false),
+            Arguments.of("48 MB of data in 20000 entries, over 50 MB with their headers", 48, 20000, false));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("largeArchives")
+    void archivesOver50MBShowTheirProgress(String description, int megabytes, int entries, boolean terminal) throws Exception {
+        byte[] noise = new byte[megabytes * 1024 * 1024];
         new java.util.Random(7).nextBytes(noise);
-        Path big = new JarBuilder().mainClass("app.Main").deflated("app/Main.class", CLASS).stored("data.bin", noise)
-            .write(folder.resolve("big.jar"));
-        Run large = nuvpack("build", "--jar", big, "--launcher", LAUNCHER, "-o", exe).ok();
-        assertTrue(large.err.startsWith("\rnuvpack: archive 0% "), large.err);
-        assertTrue(large.err.endsWith("\rnuvpack: archive 100% (51 of 51 MB)\n"), large.err);
+        JarBuilder jar = new JarBuilder().mainClass("app.Main").deflated("app/Main.class", CLASS).stored("data.bin", noise);
+        for (int i = 0; i < entries; i++) jar.stored(String.format("app/resources/a-name-as-long-as-real-ones-are/%08d.txt", i), new byte[0]);
+        Path big = jar.write(folder.resolve("big.jar")), exe = folder.resolve("app.exe");
+        Object[] args = {"build", "--jar", big, "--launcher", LAUNCHER, "-o", exe};
+        Run large = (terminal ? nuvpackOnTerminal(args) : nuvpack(args)).ok();
+        String last = "nuvpack: archive 100% (" + megabytes + " of " + megabytes + " MB)";
+        if (terminal) {
+            assertTrue(large.err.startsWith("\rnuvpack: archive 0% "), large.err);
+            assertTrue(large.err.endsWith("\r" + last + "\n"), large.err);
+            assertEquals(1, large.err.split("\n").length, large.err);
+            return;
+        }
+        assertFalse(large.err.contains("\r"), large.err);
+        List<String> lines = Arrays.asList(large.err.split("\n"));
+        assertEquals(11, lines.size(), large.err);
+        for (int i = 0; i < lines.size(); i++) assertTrue(lines.get(i).startsWith("nuvpack: archive " + i * 10 + "% ("), large.err);
+        assertEquals(last, lines.get(10));
     }
 
     @Test

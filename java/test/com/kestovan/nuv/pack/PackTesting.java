@@ -46,11 +46,16 @@ final class PackTesting {
         }
     }
 
-    /** nuvpack in this process, as `java -jar nuvpack.jar ARGS` would run it. */
-    static Run nuvpack(Object... args) {
+    /** nuvpack in this process, as `java -jar nuvpack.jar ARGS` would run it with its output to a file. */
+    static Run nuvpack(Object... args) { return nuvpack(false, args); }
+
+    /** The same run with its output on a terminal. */
+    static Run nuvpackOnTerminal(Object... args) { return nuvpack(true, args); }
+
+    private static Run nuvpack(boolean terminal, Object... args) {
         ByteArrayOutputStream out = new ByteArrayOutputStream(), err = new ByteArrayOutputStream();
         String[] text = Arrays.stream(args).map(String::valueOf).toArray(String[]::new);
-        int code = Main.run(text, new PrintStream(out, true), new PrintStream(err, true));
+        int code = Main.run(text, new PrintStream(out, true), new PrintStream(err, true), terminal);
         return new Run(code, new String(out.toByteArray(), StandardCharsets.UTF_8), new String(err.toByteArray(), StandardCharsets.UTF_8));
     }
 
@@ -64,9 +69,11 @@ final class PackTesting {
         private final Map<String, byte[]> entries = new LinkedHashMap<>();
         private final Map<String, Boolean> stored = new LinkedHashMap<>();
         private String mainClass;
+        private final Map<String, String> attributes = new LinkedHashMap<>();
         private boolean manifest = true;
 
         JarBuilder mainClass(String name) { mainClass = name; return this; }
+        JarBuilder attribute(String name, String value) { attributes.put(name, value); return this; }
         JarBuilder noManifest() { manifest = false; return this; }
         JarBuilder deflated(String name, byte[] content) { entries.put(name, content); stored.put(name, false); return this; }
         JarBuilder stored(String name, byte[] content) { entries.put(name, content); stored.put(name, true); return this; }
@@ -76,6 +83,7 @@ final class PackTesting {
             Manifest m = new Manifest();
             m.getMainAttributes().put(Attributes.Name.MANIFEST_VERSION, "1.0");
             if (mainClass != null) m.getMainAttributes().put(Attributes.Name.MAIN_CLASS, mainClass);
+            for (Map.Entry<String, String> a : attributes.entrySet()) m.getMainAttributes().putValue(a.getKey(), a.getValue());
             try (OutputStream raw = Files.newOutputStream(file);
                  JarOutputStream jar = manifest ? new JarOutputStream(raw, m) : new JarOutputStream(raw)) {
                 for (Map.Entry<String, byte[]> e : entries.entrySet()) {

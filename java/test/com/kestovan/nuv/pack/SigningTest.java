@@ -10,6 +10,7 @@ import java.util.ArrayList;
 import java.util.Collections;
 import java.util.LinkedHashMap;
 import java.util.List;
+import java.util.Map;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipFile;
 import org.junit.jupiter.api.Test;
@@ -147,6 +148,27 @@ class SigningTest {
                 + " HotSpot runtimes cannot read the archive: build the program again with --signature-like " + signed
                 + " (or --signature-size " + size + ") and sign that the same way\n"), inspect);
             assertTrue(inspect.contains("; HotSpot runtimes cannot read it ("), inspect);
+        }
+    }
+
+    /** HotSpot cannot read these until they are signed with room; unzip and the launcher read them, and so does --jar. */
+    @Test
+    void aProgramWithRoomOrSignedWithoutRoomPacksAgain() throws Exception {
+        makeCertificate();
+        Path jar = appJar(), packed = folder.resolve("packed.exe"), withRoom = folder.resolve("room.exe");
+        nuvpack("build", "--jar", jar, "--launcher", LAUNCHER, "-o", packed).ok();
+        Path signedWithoutRoom = sign(packed, "bare.exe");
+        nuvpack("build", "--jar", jar, "--launcher", LAUNCHER, "--signature-like", signedWithoutRoom, "-o", withRoom).ok();
+        Path signedWithRoom = sign(withRoom, "signed.exe");
+        for (Path program : new Path[] {withRoom, signedWithoutRoom, signedWithRoom}) {
+            assertEquals(0, command(folder, new LinkedHashMap<>(), "unzip", "-tq", program.toString()).code, program.toString());
+            Path again = folder.resolve("again.exe");
+            Run run = nuvpack("build", "--jar", program, "--launcher", LAUNCHER, "-o", again);
+            assertEquals("", run.err, program.toString());
+            assertEquals(MergeTest.contents(packed).keySet(), MergeTest.contents(again).keySet(), program.toString());
+            for (Map.Entry<String, byte[]> e : MergeTest.contents(packed).entrySet())
+                assertArrayEquals(e.getValue(), MergeTest.contents(again).get(e.getKey()), e.getKey());
+            assertTrue(nuvpack("inspect", again).ok().out.contains("    mainclass app.Main\n"), "the Main-Class of its manifest");
         }
     }
 

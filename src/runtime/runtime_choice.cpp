@@ -1,0 +1,28 @@
+#include "runtime/runtime_choice.h"
+
+#include "runtime/library_machine.h"
+
+bool RuntimeChoice::offer(const TextBuffer& candidate)
+{
+    if (candidate.empty()) return false;
+    if (isForeignMachineLibrary(candidate.c_str())) {
+        if (passedOver.empty()) passedOver = candidate;
+        return false;
+    }
+    library = candidate;
+    return true;
+}
+
+bool RuntimeChoice::take(const TextBuffer& found, const TextBuffer& foundPassedOver)
+{
+    if (passedOver.empty()) passedOver = foundPassedOver;
+    if (found.empty()) return false;
+    library = found;
+    return true;
+}
+
+TextBuffer RuntimeChoice::result(TextBuffer* passedOverOut) const
+{
+    if (passedOverOut) *passedOverOut = passedOver;
+    return library;
+}

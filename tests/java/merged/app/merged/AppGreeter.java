@@ -1,0 +1,5 @@
+package merged;
+
+public class AppGreeter implements Greeter {
+    public String greet() { return "app"; }
+}

@@ -1,0 +1,6 @@
+package merged;
+
+/** The service each library provides. */
+public interface Greeter {
+    String greet();
+}

@@ -1,0 +1,5 @@
+package release;
+
+public class ReleaseGreeter implements merged.Greeter {
+    public String greet() { return "release"; }
+}

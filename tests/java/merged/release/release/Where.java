@@ -1,0 +1,5 @@
+package release;
+
+public class Where {
+    public static String release() { return "base"; }
+}

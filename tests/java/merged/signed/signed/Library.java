@@ -1,0 +1,5 @@
+package signed;
+
+public class Library {
+    public static String greeting() { return "signed hello"; }
+}
