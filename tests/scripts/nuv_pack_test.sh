@@ -118,12 +118,12 @@ merged|realvm-merged)
   # A runtime of Java 9 or later takes the multi-release class, the real VM the base one; it has no ServiceLoader.
   if [ "$mode" = merged ]; then
     java -cp "$work/app.exe" merged.Main > "$work/output.txt" 2>&1 || { cat "$work/output.txt"; exit 1; }
+    cat "$work/output.txt"
     release=9 loader='service loader: app, signed, release'
   else
-    (cd "$work" && wine app.exe > output.txt 2>&1)
+    run app.exe
     release=base loader=
   fi
-  cat "$work/output.txt"
   diff <(printf '%s\n' 'signed library: signed hello' "release: $release" 'provider: app' 'provider: signed' 'provider: release' \
                       ${loader:+"$loader"} "licence: the application's licence") <(tr -d '\r' < "$work/output.txt")
   ;;
