@@ -119,7 +119,10 @@ TEST_F(RealVmCodePage, AFolderOutsideTheCodePage)
                             "libs lib\r\nproperty paths.load=lib.Helper\r\nproperty paths.native=yes\r\n");
     const std::string appPath = printed.value("nuv.app.path");
     const std::string home = printed.value("application.home");
-    EXPECT_EQ(appPath.find("\\u"), std::string::npos) << appPath;
+    // Java names the folder made here by its short name, all ASCII: "\u" would start an
+    // escaped character. (The folders above it may have any names.)
+    const std::string made = appPath.substr(appPath.rfind('\\', appPath.rfind('\\') - 1) + 1);
+    EXPECT_EQ(made.find("\\u"), std::string::npos) << appPath;
     EXPECT_EQ(longPath(widen(appPath)), app) << appPath;
     EXPECT_EQ(longPath(widen(home)), folder + L"\\") << home;
     EXPECT_TRUE(printed.has("app is file=true"));

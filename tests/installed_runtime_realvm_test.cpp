@@ -45,9 +45,12 @@ protected:
 
 TEST_F(InstalledRealVm, StartsThroughEachInstallerRecord)
 {
-    const std::string library = realJvmPath();
-    const std::string home = library.substr(0, library.rfind("\\bin\\") + 1);
-    ASSERT_EQ(library, home + "bin\\client\\jvm.dll");
+    // Laid out as installers do, wherever the VM named lies: its jvm.dll carries its class
+    // library inside.
+    const std::string home = folder + "jre\\";
+    const std::string library = home + "bin\\client\\jvm.dll";
+    makeFolders(home + "bin\\client\\");
+    copyFileTo(realJvmPath(), library);
     struct Case { std::string key, name, value; };
     const Case cases[] = {
         {javaSoftJre + "\\17", "RuntimeLib", library},

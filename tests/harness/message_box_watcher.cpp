@@ -22,6 +22,14 @@ bool hasClass(HWND window, const wchar_t* className)
 // The static control that holds a message box's text, on Windows and Wine alike.
 const int messageTextControl = 0xFFFF;
 
+BOOL CALLBACK findIcon(HWND child, LPARAM found)
+{
+    // The icon control's id differs between Windows and Wine; its style does not.
+    if (!hasClass(child, L"Static") || (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) return TRUE;
+    *reinterpret_cast<HICON*>(found) = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+    return FALSE;
+}
+
 }  // namespace
 
 void MessageBoxWatcher::poll()
@@ -52,6 +60,7 @@ void MessageBoxWatcher::visit(HWND window)
         wchar_t ownerClass[64] = L"";
         if (owner) GetClassNameW(owner, ownerClass, 64);
         box.ownerClass = ownerClass;
+        EnumChildWindows(window, findIcon, reinterpret_cast<LPARAM>(&box.icon));
         box.dismissedAt = GetTickCount();
         boxes_.push_back(box);
         recorded_.push_back(window);

@@ -11,6 +11,9 @@ struct SeenMessageBox {
     bool hasOwner = false;
     std::wstring ownerClass;  // window class of the owner, empty without one
     DWORD dismissedAt = 0;    // GetTickCount() when the watcher first dismissed it
+    // The icon it shows, null without one. A handle of the box's process: compare it with
+    // LoadIcon(nullptr, IDI_...) only for a box of the watching process.
+    HICON icon = nullptr;
 };
 
 // Finds the visible top-level dialog windows (class "#32770", which message

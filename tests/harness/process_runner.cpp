@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -56,6 +57,14 @@ std::wstring environmentBlock(const ProcessOptions& options)
     std::wstring block;
     for (const std::wstring& entry : entries) block += entry + L'\0';
     return block + L'\0';
+}
+
+// Printed once the program has ended, so that a failing test shows what its program said.
+void printBoxes(const std::wstring& commandLine, const std::vector<SeenMessageBox>& boxes)
+{
+    for (const SeenMessageBox& box : boxes)
+        std::printf("message box of %s: \"%s\" %s\n", narrow(commandLine, CP_UTF8).c_str(),
+                    narrow(box.caption, CP_UTF8).c_str(), narrow(box.text, CP_UTF8).c_str());
 }
 
 }  // namespace
@@ -111,6 +120,7 @@ ProcessResult runProcess(const std::wstring& program, const ProcessOptions& opti
             ADD_FAILURE() << narrow(commandLine) << " still ran after " << options.timeoutMilliseconds
                           << " ms and was terminated";
             result.boxes = watcher.boxes();
+            printBoxes(commandLine, result.boxes);
             return result;
         }
     }
@@ -119,5 +129,6 @@ ProcessResult runProcess(const std::wstring& program, const ProcessOptions& opti
     result.exited = true;
     result.exitCode = exitCode;
     result.boxes = watcher.boxes();
+    printBoxes(commandLine, result.boxes);
     return result;
 }

@@ -85,7 +85,8 @@ Screenshot takeScreenshot(const std::string& folder)
     DeleteFileA(file.c_str());
     std::string target = unixPath(file);
     if (target.empty()) return Screenshot();
-    std::string commandLine = "/usr/bin/import -window root -depth 8 ppm:" + target;
+    // Quoted: the build folder may have spaces in its path.
+    std::string commandLine = "/usr/bin/import -window root -depth 8 \"ppm:" + target + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};

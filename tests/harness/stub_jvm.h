@@ -115,6 +115,8 @@
 //   detach thread=NAME leaked-local-refs=N
 //   destroy waiting non-daemon-threads=N         only when there are any
 //   destroy leaked-local-refs=N global-refs=N pinned-strings=N
+//                                                leaked: what threads held when detached, by
+//                                                DetachCurrentThread or here, over the VM's life
 //   violation: DESCRIPTION                       misuse of JNI (also on stderr)
 //   unimplemented JNI function INDEX             slot index in JNINativeInterface_, then the
 //                                                process ends with stubJvmTrapExitCode

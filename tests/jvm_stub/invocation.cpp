@@ -171,12 +171,11 @@ jint JNICALL destroyJavaVm(JavaVM* javaVm)
     Sleep(vm().scenario.destroyDelayMs);
 
     StubLock held;
-    int leaked = 0;
     for (auto& thread : vm().threads)
-        if (thread->attached) leaked += detachThread(*thread);
+        if (thread->attached) detachThread(*thread);
     int pinned = vm().pins.count();
     if (pinned) reportViolation("DestroyJavaVM: " + std::to_string(pinned) + " GetStringChars results never released");
-    logLine("destroy leaked-local-refs=" + std::to_string(leaked) + " global-refs=" +
+    logLine("destroy leaked-local-refs=" + std::to_string(vm().leakedLocals) + " global-refs=" +
             std::to_string(vm().references.globalCount()) + " pinned-strings=" + std::to_string(pinned));
     vm().state = VmState::Destroyed;
     return JNI_OK;

@@ -27,6 +27,7 @@ Thread* attachCurrentThread(const std::string& name)
 int detachThread(Thread& thread)
 {
     int leaked = vm().references.dropLocals(thread);
+    vm().leakedLocals += leaked;
     thread.attached = false;
     thread.pending = nullptr;
     return leaked;

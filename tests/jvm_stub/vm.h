@@ -30,6 +30,8 @@ struct Vm {
     std::vector<HANDLE> nonDaemonThreads;
     std::vector<HMODULE> libraries;  // System.load's, in loading order
     int nextThreadNumber = 0;
+    // Local references threads still held when they were detached, over the VM's life.
+    int leakedLocals = 0;
     JavaVM javaVm{};
 };
 

@@ -75,6 +75,15 @@ case $mode in *signed*)
   ;;
 esac
 
+# Runs the program in its folder, its output in output.txt and shown; a message box it shows
+# is dismissed and fails the test with the box's text.
+run() {
+  local status=0
+  (cd "$work" && wine "$build/bin/box_watch.exe" "$@" > output.txt 2>&1) || status=$?
+  cat "$work/output.txt"
+  [ "$status" = 0 ] || { echo "$1 failed with exit code $status"; exit 1; }
+}
+
 case $mode in
 archive)
   unzip -tq "$work/app.exe"
@@ -94,14 +103,12 @@ signed)
   java -jar "$build/nuvpack.jar" inspect "$work/app.exe" | tee "$work/inspect.txt" | grep -q 'the archive comment reaches the end of the file'
   ;;
 realvm|realvm-signed|realvm-signed-bare)
-  (cd "$work" && wine app.exe "Ada Lovelace" 1815 > output.txt 2>&1)
-  cat "$work/output.txt"
+  run app.exe "Ada Lovelace" 1815
   grep -qx 'Hello from nuv, 2 argument(s)' <(tr -d '\r' < "$work/output.txt")
   grep -qx '  \[Ada Lovelace\]' <(tr -d '\r' < "$work/output.txt")
   ;;
 realvm-support)
-  (cd "$work" && wine app.exe > output.txt 2>&1)
-  cat "$work/output.txt"
+  run app.exe
   grep -qx 'support class com.kestovan.nuv.SplashScreen initialised' <(tr -d '\r' < "$work/output.txt")
   grep -qx 'splash shown' <(tr -d '\r' < "$work/output.txt")
   ;;
@@ -111,12 +118,12 @@ merged|realvm-merged)
   # A runtime of Java 9 or later takes the multi-release class, the real VM the base one; it has no ServiceLoader.
   if [ "$mode" = merged ]; then
     java -cp "$work/app.exe" merged.Main > "$work/output.txt" 2>&1 || { cat "$work/output.txt"; exit 1; }
+    cat "$work/output.txt"
     release=9 loader='service loader: app, signed, release'
   else
-    (cd "$work" && wine app.exe > output.txt 2>&1)
+    run app.exe
     release=base loader=
   fi
-  cat "$work/output.txt"
   diff <(printf '%s\n' 'signed library: signed hello' "release: $release" 'provider: app' 'provider: signed' 'provider: release' \
                       ${loader:+"$loader"} "licence: the application's licence") <(tr -d '\r' < "$work/output.txt")
   ;;

@@ -26,8 +26,9 @@ mkdir -p runtime/bin/client && cp "$NUV_REAL_JVM" runtime/bin/client/jvm.dll
 java -jar "$build/nuvpack.jar" build --jar myapp.jar --icon app.ico --splash splash.png \
     --jvmdll 'runtime\bin\client\jvm.dll' --version ProductName="My App" -o MyApp.exe
 java -jar "$build/nuvpack.jar" inspect MyApp.exe | grep -q 'icon 1, .*256x256.*48x48.*32x32.*16x16'
-# A box nobody closes would hold the program: bounded.
-timeout 60 wine MyApp.exe > inside.txt 2>&1 || { cat inside.txt; echo "MyApp.exe failed or hung"; exit 1; }
+# A message box is closed and fails the test with its text (tests/scripts/box_watch.cpp); a hang is bounded.
+timeout 60 wine "$build/bin/box_watch.exe" MyApp.exe > inside.txt 2>&1 ||
+  { cat inside.txt; echo "MyApp.exe failed or hung"; exit 1; }
 tr -d '\r' < inside.txt | tee inside-unix.txt
 grep -qx 'splash: shown' inside-unix.txt
 grep -qx 'tray available: true' inside-unix.txt
