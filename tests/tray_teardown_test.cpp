@@ -40,9 +40,17 @@ TEST(TrayTeardown, AfterTheVmIsGoneNotificationsReachNothingAndShutdownRemovesEv
     ASSERT_TRUE(waitForLogLine(log, "OnMouseClick "));
     EXPECT_EQ(vm.violations(), 0);
 
-    // The application left its icons and its callback set; the launcher ends the VM.
+    // The application left its icons and its callback set; the launcher hands the callbacks
+    // over to one daemon attachment, which DestroyJavaVM does not wait for, and ends the VM.
+    handTrayCallbacksOver(vm.vm());
+    PostMessageA(trayWindow, 1124, ids[2], 513);
+    ASSERT_TRUE(waitForLogLine(log, "OnMouseClick callback=#" + std::to_string(vm.serial(callback)) + " tray=#" +
+                                        std::to_string(vm.serial(icons[2])) + " message=513 "));
+    auto daemons = logLinesStartingWith(readStubJvmLog(log), "attach thread=");
+    ASSERT_FALSE(daemons.empty());
+    EXPECT_NE(daemons.back().find(" daemon=1"), std::string::npos) << daemons.back();
     vm.destroy();
-    trayVmDestroyed();
+    EXPECT_TRUE(trayVmDestroyed()) << "no callback was running: the library may go";
     vm.unload();
     ASSERT_FALSE(GetModuleHandleA(stubJvmPath().c_str())) << "the runtime library is still loaded";
     size_t linesBefore = readStubJvmLog(log).size();

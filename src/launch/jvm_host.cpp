@@ -38,18 +38,24 @@ void widenPathForLibrary(const TextBuffer& libraryPath)
     if (!assignment.failed()) _putenv(assignment.c_str());
 }
 
-jint callCreate(CreateJavaVm create, const StringList& options, JavaVM** vm, JNIEnv** env)
+jint callCreate(CreateJavaVm create, const StringList& options, JvmHost::ExitHook exitHook, JavaVM** vm,
+               JNIEnv** env)
 {
     // Plain allocation: standard containers would pull the C++ exception runtime into the stub.
     auto* vmOptions = static_cast<JavaVMOption*>(std::calloc(options.count() + 1, sizeof(JavaVMOption)));
     if (!vmOptions) return JNI_ENOMEM;
-    for (int i = 0; i < options.count(); ++i) {
-        vmOptions[i].optionString = const_cast<char*>(options.at(i));
-        vmOptions[i].extraInfo = nullptr;
+    int count = 0;
+    for (; count < options.count(); ++count) {
+        vmOptions[count].optionString = const_cast<char*>(options.at(count));
+        vmOptions[count].extraInfo = nullptr;
+    }
+    if (exitHook) {
+        vmOptions[count].optionString = const_cast<char*>("exit");
+        vmOptions[count++].extraInfo = reinterpret_cast<void*>(exitHook);
     }
     JavaVMInitArgs args;
     args.version = JNI_VERSION_1_2;
-    args.nOptions = options.count();
+    args.nOptions = count;
     args.options = vmOptions;
     args.ignoreUnrecognized = JNI_TRUE;
     jint result = create(vm, reinterpret_cast<void**>(env), &args);
@@ -110,7 +116,7 @@ LaunchError JvmHost::createVm(const char* libraryPath)
     FARPROC symbol = runtimeLibrary.symbol("JNI_CreateJavaVM");
     auto create = reinterpret_cast<CreateJavaVm>(reinterpret_cast<void (*)()>(symbol));
     if (!create) return RuntimeNotValid;
-    jint created = callCreate(create, options, &vm, &env);
+    jint created = callCreate(create, options, exitHook, &vm, &env);
     // Options are used once, whatever the outcome.
     options.release();
     if (created != JNI_OK) {
@@ -146,11 +152,15 @@ bool JvmHost::queryVmVersion(TextBuffer& out)
 void JvmHost::release()
 {
     if (vm) {
+        // A runtime older than JNI 1.4 cannot attach a daemon: its callbacks end with main.
+        void* probe = nullptr;
+        bool attachesDaemons = vm->GetEnv(&probe, JNI_VERSION_1_4) == JNI_OK;
         vm->DetachCurrentThread();
+        if (attachesDaemons) handTrayCallbacksOver(vm);
+        else closeTrayCallbacks();
         vm->DestroyJavaVM();
         vm = nullptr;
-        // The tray keeps its own pointer to the VM; it must let go before the library does.
-        trayVmDestroyed();
+        if (!trayVmDestroyed()) runtimeLibrary.leaveLoaded();
     }
     env = nullptr;
     runtimeLibrary.reset();

@@ -8,6 +8,9 @@
 // Owns the runtime library, the JVM options, the JavaVM and the main thread's JNIEnv.
 class JvmHost {
 public:
+    // What the JNI `exit` option names: called by the VM when the application ends the process.
+    using ExitHook = void(JNICALL*)(jint status);
+
     JvmHost() = default;
     ~JvmHost();
     JvmHost(const JvmHost&) = delete;
@@ -17,6 +20,8 @@ public:
     void addOption(const TextBuffer& option);
     // Each value after `prefix`; a failed list makes createVm fail.
     void addOptions(const char* prefix, const StringList& values);
+    // Passed to the VM after the options, as the option "exit".
+    void setExitHook(ExitHook hook) { exitHook = hook; }
     // Loads the library by its full path (widening PATH once if needed) and creates the VM.
     LaunchError createVm(const char* libraryPath);
     // The runtime's java.version, else its java.vm.version; `out` is unchanged when both are null.
@@ -27,11 +32,13 @@ public:
     // the exception, ready for the message box.
     LaunchError runMain(const char* mainClass, int argumentCount, char** arguments,
                         TextBuffer* loadFailure = nullptr);
-    // Detaches, destroys the VM (waiting for non-daemon threads), frees the library.
+    // Detaches, hands the tray's callbacks over, destroys the VM (waiting for non-daemon
+    // threads), frees the library unless a tray callback may still run in it.
     void release();
 
 private:
     StringList options;
+    ExitHook exitHook = nullptr;
     Library runtimeLibrary;
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;

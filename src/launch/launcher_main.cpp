@@ -75,6 +75,7 @@ int launcherMain(int argc, char** argv)
 
     LaunchConfig config;
     JvmHost host;
+    host.setExitHook(removeTrayOnVmExit);
     activeJvmHost = &host;
     activeConfig = &config;
     startTray();

@@ -11,9 +11,22 @@ namespace {
 
 bool shutdownStarted = false;
 
+void removeTrayAtExit()
+{
+    closeTrayCallbacks();
+    shutdownTray();
+}
+
 }  // namespace
 
-void startTray() { publishTrayThread(createTrayThread(onTrayMouseMessage, onTrayMenuCommand)); }
+void startTray()
+{
+    // A VM that ends the process through the C runtime's exit (Avian's System.exit) runs this.
+    std::atexit(removeTrayAtExit);
+    publishTrayThread(createTrayThread(onTrayMouseMessage, onTrayMenuCommand));
+}
+
+void JNICALL removeTrayOnVmExit(jint) { removeTrayAtExit(); }
 
 void shutdownTray()
 {

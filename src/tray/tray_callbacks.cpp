@@ -14,37 +14,71 @@ jobject trayCallback = nullptr;
 
 namespace {
 
-bool vmGone = false;
-// Callbacks between taking their references and detaching (nested inside a menu loop too).
-int dispatchesInFlight = 0;
+// While main runs, each message attaches the tray thread and detaches it again. Before the VM
+// is destroyed the tray thread attaches once more, as a daemon, and stays: DestroyJavaVM does
+// not wait for it, and no attach can meet the VM tearing itself down, which no VM survives.
+enum class Phase { PerMessage, HandingOver, HandedOver, Closed };
+
+// Guarded by trayStateLock.
+Phase phase = Phase::PerMessage;
+JavaVM* handOverVm = nullptr;
+// Callbacks running on the tray thread, nested ones (inside a menu loop) included.
+int dispatchDepth = 0;
 // Global references released while a callback might still use them; deleted by the tray
 // thread once no callback runs.
 jobject* retiredReferences = nullptr;
 int retiredCount = 0;
 int retiredCapacity = 0;
+// Manual reset, never closed: set once the hand-over is over, whatever its outcome.
+HANDLE handOverDone = nullptr;
+
+// Tray thread only: the environment of the callbacks running now, and the daemon attachment.
+JNIEnv* dispatchEnv = nullptr;
+JNIEnv* keptEnv = nullptr;
 
 struct Dispatch {
-    JavaVM* vm = nullptr;
+    JavaVM* vm = nullptr;  // set when this callback attaches and detaches the thread itself
+    JNIEnv* env = nullptr;
     jobject callback = nullptr;
     jobject tray = nullptr;
 };
 
+// On the tray thread, between callbacks: attaches as a daemon while the launcher waits, before
+// it destroys the VM.
+void completeHandOver()
+{
+    JavaVM* vm;
+    {
+        ProcessLock::Held held(trayStateLock);
+        if (phase != Phase::HandingOver || dispatchDepth > 0) return;
+        vm = handOverVm;
+    }
+    JNIEnv* env = nullptr;
+    bool attached = vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) == JNI_OK && env;
+    {
+        ProcessLock::Held held(trayStateLock);
+        keptEnv = attached ? env : nullptr;
+        if (phase == Phase::HandingOver) phase = attached ? Phase::HandedOver : Phase::Closed;
+    }
+    SetEvent(handOverDone);
+}
+
 // Starts a callback: false when it must reach nothing.
 bool beginDispatch(Dispatch& dispatch, bool withTray, unsigned iconId)
 {
+    completeHandOver();
     ProcessLock::Held held(trayStateLock);
-    if (vmGone || !trayJavaVm || !trayCallback) return false;
-    ++dispatchesInFlight;
-    dispatch.vm = trayJavaVm;
-    dispatch.callback = trayCallback;
+    if (phase == Phase::Closed || !trayJavaVm || !trayCallback) return false;
     if (withTray) {
         int index = findTrayIconEntryById(iconId);
-        if (index < 0) {
-            --dispatchesInFlight;
-            return false;
-        }
+        if (index < 0) return false;
         dispatch.tray = trayIconTable.entries[index].javaRef;
     }
+    dispatch.callback = trayCallback;
+    if (phase == Phase::HandedOver) dispatch.env = keptEnv;
+    else if (dispatchDepth > 0) dispatch.env = dispatchEnv;
+    else dispatch.vm = trayJavaVm;
+    ++dispatchDepth;
     return true;
 }
 
@@ -54,7 +88,7 @@ void deleteRetiredReferences(JNIEnv* env)
     int count = 0;
     {
         ProcessLock::Held held(trayStateLock);
-        if (dispatchesInFlight != 1 || vmGone) return;
+        if (dispatchDepth != 1 || phase == Phase::Closed) return;
         references = retiredReferences;
         count = retiredCount;
         retiredReferences = nullptr;
@@ -66,31 +100,46 @@ void deleteRetiredReferences(JNIEnv* env)
 
 void endDispatch()
 {
-    ProcessLock::Held held(trayStateLock);
-    --dispatchesInFlight;
+    {
+        ProcessLock::Held held(trayStateLock);
+        --dispatchDepth;
+    }
+    completeHandOver();
 }
 
-// Attaches the tray thread, calls the callback's method, and detaches again.
+void callInto(JNIEnv* env, const Dispatch& target, const char* name, const char* signature, bool withTray,
+              jint argument)
+{
+    LocalReference type(env, env->GetObjectClass(target.callback));
+    jmethodID method = type.get() ? env->GetMethodID(type.asClass(), name, signature) : nullptr;
+    if (method) {
+        if (withTray) env->CallVoidMethod(target.callback, method, target.tray, argument);
+        else env->CallVoidMethod(target.callback, method, argument);
+    }
+    // A missing method or a throwing callback: printed, so the application's author sees
+    // it, and cleared before the thread detaches.
+    if (env->ExceptionCheck()) {
+        env->ExceptionDescribe();
+        env->ExceptionClear();
+    }
+}
+
+// Calls the callback's method; a callback of its own attaches the tray thread and detaches it
+// again. One nested in another's menu loop runs on the outer one's attachment: detaching would
+// pull the thread from under the Java frames below it.
 void dispatch(const Dispatch& target, const char* name, const char* signature, bool withTray, jint argument)
 {
-    JNIEnv* env = nullptr;
-    if (target.vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK || !env) return;
-    {
-        LocalReference type(env, env->GetObjectClass(target.callback));
-        jmethodID method = type.get() ? env->GetMethodID(type.asClass(), name, signature) : nullptr;
-        if (method) {
-            if (withTray) env->CallVoidMethod(target.callback, method, target.tray, argument);
-            else env->CallVoidMethod(target.callback, method, argument);
-        }
-        // A missing method or a throwing callback: printed, so the application's author sees
-        // it, and cleared before the thread detaches.
-        if (env->ExceptionCheck()) {
-            env->ExceptionDescribe();
-            env->ExceptionClear();
-        }
+    JNIEnv* env = target.env;
+    if (target.vm) {
+        if (target.vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK || !env) return;
+        dispatchEnv = env;
     }
+    callInto(env, target, name, signature, withTray, argument);
     deleteRetiredReferences(env);
-    target.vm->DetachCurrentThread();
+    if (target.vm) {
+        dispatchEnv = nullptr;
+        target.vm->DetachCurrentThread();
+    }
 }
 
 }  // namespace
@@ -109,7 +158,7 @@ void captureTrayJavaVm(JNIEnv* env)
 
 jobject retireGlobalReference(jobject reference)
 {
-    if (!reference || dispatchesInFlight == 0) return reference;
+    if (!reference || dispatchDepth == 0) return reference;
     // Without room to keep it the reference is left alive for good: deleting it now could
     // pull it from under a callback that is running.
     if (growStorage(retiredReferences, retiredCapacity, retiredCount + 1))
@@ -133,16 +182,39 @@ void onTrayMenuCommand(unsigned commandId)
     endDispatch();
 }
 
-void trayVmDestroyed()
+void handTrayCallbacksOver(JavaVM* vm)
 {
-    for (;;) {
-        {
-            ProcessLock::Held held(trayStateLock);
-            vmGone = true;
-            if (dispatchesInFlight == 0) return;
+    HANDLE thread = trayThreadHandle();
+    {
+        ProcessLock::Held held(trayStateLock);
+        if (phase != Phase::PerMessage) return;
+        if (!handOverDone) handOverDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        if (!thread || !handOverDone) {
+            phase = Phase::Closed;
+            return;
         }
-        Sleep(1);
+        phase = Phase::HandingOver;
+        handOverVm = vm;
     }
+    // A callback that is running finishes the hand-over when it ends; the task does it when
+    // none runs. Either way the wait lasts no longer than a callback of the application that
+    // DestroyJavaVM would wait for too, since it runs on an attached thread.
+    postTrayTask(completeHandOver);
+    HANDLE ends[] = {handOverDone, thread};
+    if (WaitForMultipleObjects(2, ends, FALSE, INFINITE) != WAIT_OBJECT_0) closeTrayCallbacks();
+}
+
+void closeTrayCallbacks()
+{
+    ProcessLock::Held held(trayStateLock);
+    phase = Phase::Closed;
+}
+
+bool trayVmDestroyed()
+{
+    ProcessLock::Held held(trayStateLock);
+    phase = Phase::Closed;
+    return dispatchDepth == 0;
 }
 
 extern "C" void JNICALL Java_com_kestovan_nuv_SystemTray_setSystemTrayCallback(JNIEnv* env, jclass, jobject callback)

@@ -15,6 +15,12 @@ jobject retireGlobalReference(jobject reference);
 void onTrayMouseMessage(unsigned iconId, int mouseMessage);
 void onTrayMenuCommand(unsigned commandId);
 
-// Called by the launcher once the VM is destroyed and before its library is freed: later
-// notifications reach nothing, and a callback still on its way out is waited for.
-void trayVmDestroyed();
+// Called by the launcher before DestroyJavaVM, with the main thread detached: the tray thread
+// attaches to `vm` as a daemon and keeps that attachment for the callbacks that follow, so
+// that none attaches while the VM ends. Waits for a callback that is running to return.
+void handTrayCallbacksOver(JavaVM* vm);
+// No callback starts any more; one that is running goes on.
+void closeTrayCallbacks();
+// Called by the launcher once DestroyJavaVM has returned: later notifications reach nothing.
+// False while a callback may still be inside the VM's library, which must then stay loaded.
+bool trayVmDestroyed();

@@ -18,6 +18,22 @@ volatile bool trayReadyAwaited = false;
 // Guarded by trayStateLock: the natives read the window through it from any thread.
 TrayThread* trayThread = nullptr;
 bool trayThreadEnded = false;
+// Kept open for the life of the process, like the ready event.
+HANDLE trayThreadEnd = nullptr;
+// Guarded by trayStateLock. The message only says that there is a task: any process may post
+// any message to the window.
+TrayTask pendingTask = nullptr;
+
+void runPendingTask()
+{
+    TrayTask task;
+    {
+        ProcessLock::Held held(trayStateLock);
+        task = pendingTask;
+        pendingTask = nullptr;
+    }
+    if (task) task();
+}
 
 LRESULT CALLBACK trayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -34,6 +50,9 @@ LRESULT CALLBACK trayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case trayNotifyMessage:
         if (trayDispatchTarget && trayDispatchTarget->mouseMessageHandler)
             trayDispatchTarget->mouseMessageHandler(static_cast<unsigned>(wParam), static_cast<int>(lParam));
+        return 0;
+    case trayTaskMessage:
+        if (trayDispatchTarget) runPendingTask();
         return 0;
     default:
         return DefWindowProcA(window, message, wParam, lParam);
@@ -104,7 +123,7 @@ TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandle
         delete thread;
         return nullptr;
     }
-    CloseHandle(reinterpret_cast<HANDLE>(handle));
+    trayThreadEnd = reinterpret_cast<HANDLE>(handle);
     // The window comes up while the VM starts: under Wine the first window of a process costs
     // tens of milliseconds, which the launch need not wait for. The first tray call waits instead.
     trayReadyEvent = readyEvent;
@@ -126,3 +145,16 @@ HWND trayWindow()
     ProcessLock::Held held(trayStateLock);
     return trayThread && trayThread->window ? trayThread->window->handle : nullptr;
 }
+
+bool postTrayTask(TrayTask task)
+{
+    HWND window = trayWindow();
+    if (!window) return false;
+    {
+        ProcessLock::Held held(trayStateLock);
+        pendingTask = task;
+    }
+    return PostMessageA(window, trayTaskMessage, 0, 0) != 0;
+}
+
+HANDLE trayThreadHandle() { return trayThreadEnd; }

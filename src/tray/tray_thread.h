@@ -4,11 +4,14 @@
 #include <windows.h>
 
 const UINT trayNotifyMessage = WM_USER + 100;
+// Has the tray thread run the task that postTrayTask left for it.
+const UINT trayTaskMessage = WM_USER + 101;
 const unsigned menuCommandBase = 50000;
 const unsigned menuCommandLast = 51000;
 
 using MenuCommandHandler = void (*)(unsigned commandId);
 using MouseMessageHandler = void (*)(unsigned iconId, int mouseMessage);
+using TrayTask = void (*)();
 
 struct TrayWindow : HeapObject {
     HWND handle = nullptr;
@@ -33,3 +36,8 @@ void publishTrayThread(TrayThread* thread);
 // The hidden window, or null when there is no tray thread or it has ended; the first call
 // waits for the window to be made.
 HWND trayWindow();
+// Has the tray thread run `task` from its message loop (one task at a time); false when there
+// is no window to post to.
+bool postTrayTask(TrayTask task);
+// Signalled once the tray thread has ended; null when it never started.
+HANDLE trayThreadHandle();

@@ -91,6 +91,8 @@ public:
         return module_ != nullptr;
     }
     void reset() { if (module_) FreeLibrary(module_); module_ = nullptr; }
+    // Left to the process's end: a thread may still run its code.
+    void leaveLoaded() { module_ = nullptr; }
     FARPROC symbol(const char* name) const { return module_ ? GetProcAddress(module_, name) : nullptr; }
 
 private:

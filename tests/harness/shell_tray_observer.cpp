@@ -1,5 +1,6 @@
 #include "shell_tray_observer.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -24,6 +25,9 @@ struct WineNotifyData {
 static_assert(sizeof(WineNotifyData) == 960, "Wine's notification data");
 
 const wchar_t className[] = L"Shell_TrayWnd";
+const UINT startFloodMessage = WM_APP;
+const UINT stopFloodMessage = WM_APP + 1;
+const UINT_PTR floodTimer = 1;
 
 std::wstring bounded(const WCHAR* text, size_t capacity)
 {
@@ -74,6 +78,10 @@ LRESULT CALLBACK ShellTrayObserver::windowProc(HWND window, UINT message, WPARAM
         self->record(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         return TRUE;
     }
+    // A timer belongs to the thread of its window.
+    if (message == startFloodMessage) SetTimer(window, floodTimer, static_cast<UINT>(wParam), nullptr);
+    if (message == stopFloodMessage) KillTimer(window, floodTimer);
+    if (message == WM_TIMER && wParam == floodTimer && self) self->postMouseMoves();
     if (message == WM_CLOSE) {
         DestroyWindow(window);
         return 0;
@@ -100,8 +108,30 @@ void ShellTrayObserver::record(const COPYDATASTRUCT& data)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         seen_.push_back(seen);
+        auto same = [&](const ShownIcon& icon) { return icon.window == seen.window && icon.id == seen.id; };
+        shown_.erase(std::remove_if(shown_.begin(), shown_.end(), same), shown_.end());
+        if (seen.message == NIM_ADD) shown_.push_back({seen.window, seen.id, seen.callbackMessage});
     }
     changed_.notify_all();
+}
+
+void ShellTrayObserver::postMouseMoves()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const ShownIcon& icon : shown_) {
+        PostMessageW(icon.window, icon.callbackMessage, icon.id, WM_MOUSEMOVE);
+        ++floodCount_;
+    }
+}
+
+void ShellTrayObserver::startFlood(UINT milliseconds) { PostMessageW(window_, startFloodMessage, milliseconds, 0); }
+
+void ShellTrayObserver::stopFlood() { PostMessageW(window_, stopFloodMessage, 0, 0); }
+
+size_t ShellTrayObserver::floodCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return floodCount_;
 }
 
 bool ShellTrayObserver::receivesNotifications() const

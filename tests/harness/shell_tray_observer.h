@@ -37,15 +37,30 @@ public:
     // Waits until at least `count` notifications arrived in all.
     bool waitForCount(size_t count, DWORD milliseconds) const;
     void clear();
+    // From now on, every `milliseconds` the shell tells every icon shown (added and not yet
+    // deleted) that the mouse moves over it, as the shell does while the pointer is there.
+    void startFlood(UINT milliseconds);
+    void stopFlood();
+    // The mouse moves posted so far.
+    size_t floodCount() const;
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void run();
     void record(const COPYDATASTRUCT& data);
+    void postMouseMoves();
+
+    struct ShownIcon {
+        HWND window;
+        UINT id;
+        UINT callbackMessage;
+    };
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<ShellNotification> seen_;
+    std::vector<ShownIcon> shown_;
+    size_t floodCount_ = 0;
     HWND window_ = nullptr;
     bool ready_ = false;
     std::thread thread_;

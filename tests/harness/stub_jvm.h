@@ -44,16 +44,28 @@
 //                            tray.change NAME ICON TIP INFO TITLE TYPE
 //                            tray.callback CLASS   setSystemTrayCallback(new CLASS()), or null;
 //                                                  nuvtest.RecordingCallback logs what it gets,
-//                                                  nuvtest.ThrowingCallback throws
+//                                                  nuvtest.ThrowingCallback throws,
+//                                                  nuvtest.ExitingCallback logs mouse clicks
+//                                                  and calls System.exit(ID) in OnMenuCommand
 //                            menu.new NAME         new SystemTrayMenu() named NAME
 //                            menu.append NAME TEXT ID / menu.submenu NAME TEXT SUBNAME
 //                            menu.separator|menu.popup|menu.finalize NAME
 //                            cursor X Y            moves the mouse
+//                            exit STATUS           System.exit(STATUS), see STUBJVM_EXIT
 //                          e.g. "sleep 200;splash.get;splash.autoClose -1". A step that leaves an
 //                          exception pending (UnsatisfiedLinkError: not bound) ends the script,
 //                          and main throws it.
 //   STUBJVM_DESTROY_DELAY  milliseconds DestroyJavaVM takes beyond waiting for the threads, as a
 //                          VM's shutdown does (keeps the process a while after a failure).
+//                          DestroyJavaVM waits for the threads of "thread=MS" and for every
+//                          thread attached as a non-daemon but the caller; from then on an
+//                          AttachCurrentThread is a violation and never returns (the VM's
+//                          memory goes), and a thread that was attached as a daemon never
+//                          returns from a JNI call once DestroyJavaVM is over (as in HotSpot).
+//   STUBJVM_EXIT           how System.exit ends the process: "hook" (the default, as HotSpot)
+//                          calls the exit hook that the option "exit" names, then ExitProcess;
+//                          "crt" (as Avian) ignores the hook and calls the C runtime's exit,
+//                          which runs the executable's exit handlers.
 //   STUBJVM_STAMPS         file for the benchmarks, written when a main returns: the lines
 //                          "create N" (the moment JNI_CreateJavaVM was called) and "main-end N"
 //                          as QueryPerformanceCounter values, and "peak-working-set BYTES".
@@ -103,6 +115,9 @@
 //   OnMouseClick callback=#N tray=#N|null message=N thread=NAME   nuvtest.RecordingCallback
 //   OnMenuCommand callback=#N id=N thread=NAME
 //   OnMouseClick|OnMenuCommand throws thread=NAME                  nuvtest.ThrowingCallback
+//   OnMenuCommand exits thread=NAME                                 nuvtest.ExitingCallback
+//   System.exit status=N                         then the process ends
+//   blocked thread=NAME in FUNCTION after DestroyJavaVM             a daemon's late call
 //   tick=N                                       the tick step: GetTickCount()
 //   splash.get object=N|null                     what getSplashScreen gave; N numbers the heap's
 //                                                objects, so distinct objects have distinct N
@@ -155,6 +170,7 @@
 #define STUBJVM_SCRIPT_VARIABLE "STUBJVM_SCRIPT"
 #define STUBJVM_DESTROY_DELAY_VARIABLE "STUBJVM_DESTROY_DELAY"
 #define STUBJVM_STAMPS_VARIABLE "STUBJVM_STAMPS"
+#define STUBJVM_EXIT_VARIABLE "STUBJVM_EXIT"
 
 const int stubJvmTrapExitCode = 86;
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -87,22 +88,39 @@ bool checkJavaVm(JavaVM* javaVm, const char* function)
         reportViolation(std::string(function) + ": unknown JavaVM");
         return false;
     }
-    if (vm().state != VmState::Running) {
+    if (vm().state != VmState::Running && vm().state != VmState::Destroying) {
         reportViolation(std::string(function) + ": the VM is not running");
         return false;
     }
     return true;
 }
 
+// Attached non-daemon threads besides the caller: DestroyJavaVM waits for them, as for the
+// application's own.
+int otherNonDaemonThreads()
+{
+    int count = 0;
+    for (auto& thread : vm().threads)
+        if (thread->attached && !thread->daemon && thread->id != GetCurrentThreadId()) ++count;
+    return count;
+}
+
 jint attach(JavaVM* javaVm, void** env, void* args, const char* function, bool daemon)
 {
-    StubLock held;
+    std::optional<StubLock> held;
+    held.emplace();
     if (!checkJavaVm(javaVm, function)) return JNI_ERR;
     if (!env) {
         reportViolation(std::string(function) + ": null result pointer");
         return JNI_EINVAL;
     }
     Thread* thread = currentThread();
+    // A real VM hangs or faults here: the thread joins a VM whose memory is being freed.
+    if (!thread && vm().state == VmState::Destroying) {
+        reportViolation(std::string(function) + " while DestroyJavaVM tears the VM down");
+        held.reset();
+        Sleep(INFINITE);
+    }
     if (!thread) {
         auto* attachArgs = static_cast<JavaVMAttachArgs*>(args);
         if (attachArgs && !isSupportedVersion(attachArgs->version)) return JNI_EVERSION;
@@ -110,6 +128,7 @@ jint attach(JavaVM* javaVm, void** env, void* args, const char* function, bool d
         std::u16string given;
         if (attachArgs && attachArgs->name && decodeModifiedUtf8(attachArgs->name, given)) name = toUtf8(given);
         thread = attachCurrentThread(name);
+        thread->daemon = daemon;
         logLine("attach thread=" + thread->name + " daemon=" + (daemon ? "1" : "0"));
     }
     *env = &thread->env;
@@ -135,6 +154,7 @@ jint JNICALL detachCurrentThread(JavaVM* javaVm)
     if (!thread) return JNI_OK;
     int leaked = detachThread(*thread);
     logLine("detach thread=" + thread->name + " leaked-local-refs=" + std::to_string(leaked));
+    SetEvent(vm().threadDetached);
     return JNI_OK;
 }
 
@@ -168,11 +188,25 @@ jint JNICALL destroyJavaVm(JavaVM* javaVm)
         WaitForSingleObject(thread, INFINITE);
         CloseHandle(thread);
     }
+    for (;;) {
+        {
+            StubLock held;
+            if (otherNonDaemonThreads() == 0) {
+                vm().state = VmState::Destroying;
+                break;
+            }
+        }
+        WaitForSingleObject(vm().threadDetached, INFINITE);
+    }
+    // The VM's shutdown takes a while, and no thread may attach meanwhile.
     Sleep(vm().scenario.destroyDelayMs);
 
     StubLock held;
-    for (auto& thread : vm().threads)
-        if (thread->attached) detachThread(*thread);
+    for (auto& thread : vm().threads) {
+        if (!thread->attached) continue;
+        thread->outlivedVm = thread->daemon;
+        detachThread(*thread);
+    }
     int pinned = vm().pins.count();
     if (pinned) reportViolation("DestroyJavaVM: " + std::to_string(pinned) + " GetStringChars results never released");
     logLine("destroy leaked-local-refs=" + std::to_string(vm().leakedLocals) + " global-refs=" +
@@ -221,6 +255,9 @@ jint createJavaVm(JavaVM** javaVm, void** env, void* initArgs)
     state.scenario = scenario;
     defineClassLibrary(state.heap, scenario);
     readProperties(args);
+    for (jint i = 0; i < args.nOptions; ++i)
+        if (!std::strcmp(args.options[i].optionString, "exit"))
+            state.exitHook = reinterpret_cast<ExitHook>(args.options[i].extraInfo);
     auto classPath = state.properties.find("java.class.path");
     if (classPath != state.properties.end()) state.classPath.emplace(classPath->second);
     state.javaVm.functions = invokeFunctionTable();

@@ -14,6 +14,9 @@ struct Thread {
     DWORD id = 0;
     std::string name;
     bool attached = true;
+    bool daemon = false;
+    // Attached as a daemon when the VM was destroyed: its later calls never return.
+    bool outlivedVm = false;
     Object* pending = nullptr;
     int liveLocals = 0;
 };

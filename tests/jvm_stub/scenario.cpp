@@ -87,5 +87,9 @@ Scenario readScenario()
     if (readUtf8(L"" STUBJVM_CLASSES_VARIABLE, value)) scenario.classes = readClasses(value);
     if (readUtf8(L"" STUBJVM_SCRIPT_VARIABLE, value)) scenario.script = readScript(value);
     if (readUtf8(L"" STUBJVM_DESTROY_DELAY_VARIABLE, value)) scenario.destroyDelayMs = std::atoi(value.c_str());
+    if (readUtf8(L"" STUBJVM_EXIT_VARIABLE, value)) {
+        scenario.exitThroughCrt = value == "crt";
+        if (value != "crt" && value != "hook") reportViolation("scenario: unknown " STUBJVM_EXIT_VARIABLE " value '" + value + "'");
+    }
     return scenario;
 }

@@ -33,6 +33,8 @@ struct Scenario {
     std::vector<DeclaredClass> classes;
     std::vector<ScriptStep> script;
     int destroyDelayMs = 0;
+    // System.exit ends the process through the C runtime's exit, not calling the exit hook.
+    bool exitThroughCrt = false;
 };
 
 // Also points the log at the scenario's file, so that problems in the scenario are logged.

@@ -3,6 +3,7 @@
 #include "class_library.h"
 #include "script_steps.h"
 #include "stub_log.h"
+#include "system_exit.h"
 #include "text_codec.h"
 #include "vm.h"
 
@@ -37,8 +38,11 @@ void tickStep(Thread&, const std::vector<std::string>&, ScriptState&)
     logLine("tick=" + std::to_string(GetTickCount()));
 }
 
+void exitStep(Thread&, const std::vector<std::string>& arguments, ScriptState&) { systemExit(integerWord(arguments[0])); }
+
 const StepKind generalKinds[] = {
     {"sleep", 1, sleepStep},
+    {"exit", 1, exitStep},
     {"tick", 0, tickStep},
 };
 

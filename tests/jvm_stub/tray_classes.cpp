@@ -1,5 +1,6 @@
 #include "tray_classes.h"
 
+#include "system_exit.h"
 #include "vm.h"
 
 #include <algorithm>
@@ -46,6 +47,13 @@ jvalue recordMenuCommand(Thread& thread, const Method&, const jvalue* arguments)
     return jvalue{};
 }
 
+// OnMenuCommand(int) of an exiting callback: System.exit(id).
+jvalue exitFromMenuCommand(Thread& thread, const Method&, const jvalue* arguments)
+{
+    logLine("OnMenuCommand exits thread=" + thread.name);
+    systemExit(arguments[1].i);
+}
+
 jvalue throwFromCallback(Thread& thread, const Method& method, const jvalue*)
 {
     logLine(method.name + " throws thread=" + thread.name);
@@ -65,6 +73,9 @@ void defineTrayClasses(Heap& heap)
     Class* recording = heap.define("nuvtest/RecordingCallback", "java/lang/Object");
     heap.addMethod(recording, "OnMouseClick", mouseSignature, false, recordMouseClick);
     heap.addMethod(recording, "OnMenuCommand", "(I)V", false, recordMenuCommand);
+    Class* exiting = heap.define("nuvtest/ExitingCallback", "java/lang/Object");
+    heap.addMethod(exiting, "OnMouseClick", mouseSignature, false, recordMouseClick);
+    heap.addMethod(exiting, "OnMenuCommand", "(I)V", false, exitFromMenuCommand);
     Class* throwing = heap.define("nuvtest/ThrowingCallback", "java/lang/Object");
     heap.addMethod(throwing, "OnMouseClick", mouseSignature, false, throwFromCallback);
     heap.addMethod(throwing, "OnMenuCommand", "(I)V", false, throwFromCallback);

@@ -54,9 +54,15 @@ JniCall::JniCall(JNIEnv* env, const char* function, bool exceptionSafe) : functi
     Thread* thread = nullptr;
     for (auto& known : vm().threads)
         if (&known->env == env) thread = known.get();
+    if (thread && thread->outlivedVm && thread->id == GetCurrentThreadId()) {
+        // As HotSpot: a daemon thread that comes back into a VM that has ended stays there.
+        logLine("blocked thread=" + thread->name + " in " + function + " after DestroyJavaVM");
+        lock_.reset();
+        Sleep(INFINITE);
+    }
     if (!thread) {
         violation("unknown JNIEnv");
-    } else if (vm().state != VmState::Running) {
+    } else if (vm().state != VmState::Running && vm().state != VmState::Destroying) {
         violation("the VM is not running");
     } else if (!thread->attached) {
         violation("JNIEnv of thread " + thread->name + ", which has detached");

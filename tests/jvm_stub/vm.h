@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-enum class VmState { NotCreated, Running, Destroyed };
+// Destroying: DestroyJavaVM has seen the last non-daemon thread end and tears the VM down.
+enum class VmState { NotCreated, Running, Destroying, Destroyed };
+using ExitHook = void(JNICALL*)(jint status);
 
 // The one VM a process may create.
 struct Vm {
@@ -32,6 +34,9 @@ struct Vm {
     int nextThreadNumber = 0;
     // Local references threads still held when they were detached, over the VM's life.
     int leakedLocals = 0;
+    ExitHook exitHook = nullptr;  // the option "exit"
+    // Auto reset: a thread detached, for DestroyJavaVM's wait.
+    HANDLE threadDetached = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     JavaVM javaVm{};
 };
 
