@@ -91,9 +91,14 @@ TEST_F(LaunchTest, OptionsArriveInTheirFixedOrderFromBothSources)
     std::vector<std::string> expected = {
         "-Xext1", "-Xext2", "-Xemb", "-Dext.p=1", "-Djava.class.path=mine", "-Demb.p=%NUV_TEST_VALUE%",
         "-Djava.class.path=" + app, "-Dnuv.app.path=" + app, "-Dapplication.home=" + folder,
+        "exit",
     };
     EXPECT_EQ(run.options(), expected);
-    EXPECT_TRUE(run.has("create version=0x00010002 nOptions=9 ignoreUnrecognized=1"));
+    EXPECT_TRUE(run.has("create version=0x00010002 nOptions=10 ignoreUnrecognized=1"));
+    // The exit hook comes last, with the function in extraInfo.
+    auto hook = run.linesStartingWith("option[9] extraInfo=");
+    ASSERT_EQ(hook.size(), 1u);
+    EXPECT_EQ(hook[0].find("option[9] extraInfo=null"), std::string::npos) << hook[0];
     EXPECT_TRUE(run.result.boxes.empty());
 }
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-bool shutdownStarted = false;
-
 void removeTrayAtExit()
 {
     closeTrayCallbacks();
@@ -34,10 +32,9 @@ void shutdownTray()
     TrayIconTable icons;
     {
         ProcessLock::Held held(trayStateLock);
-        if (shutdownStarted) return;
-        shutdownStarted = true;
+        if (trayIconTable.closed) return;
         icons = trayIconTable;
-        trayIconTable = {nullptr, 0, 0};
+        trayIconTable = {nullptr, 0, 0, true};
     }
     // The VM is gone: the pinning references are dropped without JNI calls.
     for (int i = icons.count - 1; i >= 0; --i) {

@@ -26,7 +26,7 @@ int probeShellVersion()
 
 // Plain data with no destructor: the table outlives the C runtime's exit handlers, which
 // may run while the tray thread still dispatches; the process gives its storage back.
-TrayIconTable trayIconTable = {nullptr, 0, 0};
+TrayIconTable trayIconTable = {nullptr, 0, 0, false};
 unsigned nextTrayIconId = 1;
 const int shellMajorVersion = probeShellVersion();
 
@@ -46,6 +46,7 @@ int findTrayIconEntryById(unsigned iconId)
 
 bool appendTrayIconEntry(TrayIcon* icon)
 {
+    if (trayIconTable.closed) return false;
     if (!growStorage(trayIconTable.entries, trayIconTable.capacity, trayIconTable.count + 1)) return false;
     trayIconTable.entries[trayIconTable.count++] = TrayIconEntry{icon, nullptr};
     return true;

@@ -34,6 +34,7 @@ struct TrayIconTable {
     TrayIconEntry* entries;
     int count;
     int capacity;
+    bool closed;  // by shutdownTray: Java threads that outlive the VM add no icon any more
 };
 extern TrayIconTable trayIconTable;
 extern unsigned nextTrayIconId;
@@ -43,7 +44,7 @@ extern const int shellMajorVersion;
 int findTrayIconEntry(const TrayIcon* icon);
 // Index of the first entry whose id is `iconId`, or -1.
 int findTrayIconEntryById(unsigned iconId);
-// False, with the table as it was, when it cannot grow.
+// False, with the table as it was, when it cannot grow or is closed.
 bool appendTrayIconEntry(TrayIcon* icon);
 void removeTrayIconEntry(int index);
 
