@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <string>
 #include <vector>
@@ -71,6 +72,15 @@ TEST(TrayRealVm, IconsAMenuAndCallbacksWorkFromJava)
     HWND shown = nullptr;
     for (int i = 0; i < 500 && !shown; ++i, Sleep(20)) shown = FindWindowA("#32768", nullptr);
     ASSERT_TRUE(shown) << "no menu window";
+    // The pointer passes over the icon while the menu is open: a callback inside the one
+    // that popped the menu up, on the same attachment.
+    PostMessageA(trayWindow, 1124, 1, 512);
+    auto moves = [&] {
+        auto lines = readLines(options.outputPath);
+        return std::count(lines.begin(), lines.end(), std::string("click plain 512"));
+    };
+    for (int i = 0; i < 500 && moves() < 2; ++i) Sleep(20);
+    ASSERT_EQ(moves(), 2) << readFile(options.outputPath);
     DWORD trayThread = GetWindowThreadProcessId(trayWindow, nullptr);
     for (WPARAM key : {VK_DOWN, VK_RETURN}) {
         PostThreadMessageA(trayThread, WM_KEYDOWN, key, 0);
@@ -81,7 +91,7 @@ TEST(TrayRealVm, IconsAMenuAndCallbacksWorkFromJava)
     EXPECT_EQ(result.exitCode, 0u);
 
     std::vector<std::string> expected = {"submenu kept true", "ready", "click plain 512", "click null 514",
-                                         "click plain 517", "popup returned", "menu 7", "done"};
+                                         "click plain 517", "click plain 512", "popup returned", "menu 7", "done"};
     std::vector<std::string> printed = readLines(options.outputPath);
     size_t next = 0;
     for (const std::string& line : printed)
