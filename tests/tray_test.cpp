@@ -291,6 +291,33 @@ TEST_F(TrayTest, ANotificationReachesOnMouseClickWithItsIcon)
     driver.release(callback);
 }
 
+TEST_F(TrayTest, ANotificationWhileACallbacksMenuIsOpenRunsOnThatCallbacksAttachment)
+{
+    jobject callback = driver.newPlain("nuvtest/MenuCallback");
+    driver.setCallback(callback);
+    jobject tray = driver.newTray(1, "tip");
+    driver.show(tray);
+    size_t attaches = countLines("attach thread=");
+    PostMessageA(s.trayWindow, 1124, iconId(tray), 517);
+    PostMessageA(s.trayWindow, 1124, iconId(tray), 512);
+    callbackLine("menu loop ended ");
+
+    auto log = readStubJvmLog(s.log);
+    auto firstStartingWith = [&](const std::string& prefix) {
+        return std::find_if(log.begin(), log.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+    auto inner = firstStartingWith("OnMouseClick callback=" + serialOf(callback) + " tray=" + serialOf(tray) +
+                                   " message=512 ");
+    ASSERT_NE(inner, log.end());
+    EXPECT_LT(inner, firstStartingWith("menu loop ended ")) << "the move was not handled inside the menu's loop";
+    EXPECT_EQ(countLines("attach thread="), attaches + 1) << "the inner callback attached on its own";
+    driver.setCallback(nullptr);
+    driver.hide(tray);
+    driver.finalizeTray(tray);
+    driver.release(tray);
+    driver.release(callback);
+}
+
 TEST_F(TrayTest, OnlyMenuCommandsFrom50000To51000ReachJava)
 {
     jobject callback = driver.newPlain("nuvtest/RecordingCallback");

@@ -45,6 +45,9 @@
 //                            tray.callback CLASS   setSystemTrayCallback(new CLASS()), or null;
 //                                                  nuvtest.RecordingCallback logs what it gets,
 //                                                  nuvtest.ThrowingCallback throws,
+//                                                  nuvtest.MenuCallback records too and on
+//                                                  message 517 dispatches the thread's messages
+//                                                  for 300 ms, as a menu does,
 //                                                  nuvtest.ExitingCallback logs mouse clicks
 //                                                  and calls System.exit(ID) in OnMenuCommand
 //                            menu.new NAME         new SystemTrayMenu() named NAME
@@ -116,6 +119,7 @@
 //   OnMenuCommand callback=#N id=N thread=NAME
 //   OnMouseClick|OnMenuCommand throws thread=NAME                  nuvtest.ThrowingCallback
 //   OnMenuCommand exits thread=NAME                                 nuvtest.ExitingCallback
+//   menu loop ended thread=NAME                                     nuvtest.MenuCallback
 //   System.exit status=N                         then the process ends
 //   blocked thread=NAME in FUNCTION after DestroyJavaVM             a daemon's late call
 //   tick=N                                       the tick step: GetTickCount()
@@ -141,6 +145,8 @@
 //   detach or destroy, or (except the exception functions, ReleaseStringChars, DeleteLocalRef and
 //   DeleteGlobalRef) with an exception pending is a violation;
 // - a thread holding more than 16 local references is a violation (JNI guarantees only 16);
+// - DetachCurrentThread while the thread runs a method called through JNI is a violation
+//   (and JNI_ERR, as HotSpot gives);
 // - GetStringChars gives a copy that is not NUL-terminated (U+FFFD units follow it); pins never
 //   released are a violation at DestroyJavaVM;
 // - FindClass takes "/" only: "app.Main" is not found;

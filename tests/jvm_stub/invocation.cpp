@@ -152,6 +152,11 @@ jint JNICALL detachCurrentThread(JavaVM* javaVm)
     Thread* thread = currentThread();
     // Detaching a thread that is not attached is allowed and does nothing.
     if (!thread) return JNI_OK;
+    // HotSpot refuses it; Avian detaches the thread under the running method.
+    if (thread->javaCalls > 0) {
+        reportViolation("DetachCurrentThread: thread " + thread->name + " is running Java code");
+        return JNI_ERR;
+    }
     int leaked = detachThread(*thread);
     logLine("detach thread=" + thread->name + " leaked-local-refs=" + std::to_string(leaked));
     SetEvent(vm().threadDetached);

@@ -86,6 +86,14 @@ Method* staticMethod(const JniCall& call, jclass clazz, jmethodID methodId, char
     return method;
 }
 
+jvalue runBody(Thread& thread, const Method& method, const jvalue* arguments)
+{
+    ++thread.javaCalls;
+    jvalue result = method.body(thread, method, arguments);
+    --thread.javaCalls;
+    return result;
+}
+
 jvalue invokeStatic(JniCall& call, jclass clazz, jmethodID methodId, char expectedReturn, va_list arguments)
 {
     Method* method = staticMethod(call, clazz, methodId, expectedReturn);
@@ -93,7 +101,7 @@ jvalue invokeStatic(JniCall& call, jclass clazz, jmethodID methodId, char expect
     std::vector<jvalue> values = readArguments(method->signature, arguments);
     // The body takes the lock itself where it needs it: Java code may run long.
     call.unlock();
-    return method->body(*call.thread(), *method, values.data());
+    return runBody(*call.thread(), *method, values.data());
 }
 
 jclass JNICALL findClass(JNIEnv* env, const char* name)
@@ -461,7 +469,7 @@ jvalue invokeInstance(const JniCall& call, jobject receiver, jmethodID methodId,
     jvalue self{};
     self.l = receiver;
     values.insert(values.begin(), self);
-    return method->body(*call.thread(), *method, values.data());
+    return runBody(*call.thread(), *method, values.data());
 }
 
 jboolean JNICALL callBooleanMethodV(JNIEnv* env, jobject receiver, jmethodID methodId, va_list arguments)

@@ -17,6 +17,7 @@ struct Thread {
     bool daemon = false;
     // Attached as a daemon when the VM was destroyed: its later calls never return.
     bool outlivedVm = false;
+    int javaCalls = 0;  // Call...Method bodies running on the thread: Java frames on its stack
     Object* pending = nullptr;
     int liveLocals = 0;
 };

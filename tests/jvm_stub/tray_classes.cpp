@@ -47,6 +47,25 @@ jvalue recordMenuCommand(Thread& thread, const Method&, const jvalue* arguments)
     return jvalue{};
 }
 
+// OnMouseClick(SystemTray, int) of a callback that pops a menu up on a right click: the thread
+// dispatches its messages for 300 ms, as a menu's loop does.
+jvalue clickOpensMenu(Thread& thread, const Method& method, const jvalue* arguments)
+{
+    recordMouseClick(thread, method, arguments);
+    if (arguments[2].i != 517) return jvalue{};
+    DWORD end = GetTickCount() + 300;
+    for (DWORD now = GetTickCount(); static_cast<int>(end - now) > 0; now = GetTickCount()) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    logLine("menu loop ended thread=" + thread.name);
+    return jvalue{};
+}
+
 // OnMenuCommand(int) of an exiting callback: System.exit(id).
 jvalue exitFromMenuCommand(Thread& thread, const Method&, const jvalue* arguments)
 {
@@ -73,6 +92,9 @@ void defineTrayClasses(Heap& heap)
     Class* recording = heap.define("nuvtest/RecordingCallback", "java/lang/Object");
     heap.addMethod(recording, "OnMouseClick", mouseSignature, false, recordMouseClick);
     heap.addMethod(recording, "OnMenuCommand", "(I)V", false, recordMenuCommand);
+    Class* menu = heap.define("nuvtest/MenuCallback", "java/lang/Object");
+    heap.addMethod(menu, "OnMouseClick", mouseSignature, false, clickOpensMenu);
+    heap.addMethod(menu, "OnMenuCommand", "(I)V", false, recordMenuCommand);
     Class* exiting = heap.define("nuvtest/ExitingCallback", "java/lang/Object");
     heap.addMethod(exiting, "OnMouseClick", mouseSignature, false, recordMouseClick);
     heap.addMethod(exiting, "OnMenuCommand", "(I)V", false, exitFromMenuCommand);
