@@ -78,7 +78,9 @@ TEST_F(TrayExitRealVm, MainReturnsWhileTheShellFloodsTheIconsAndTheProcessEndsCl
             auto running = start("Flood", c.mode, output);
             if (c.livesOn) {
                 EXPECT_TRUE(waitForOutput(output, "main returns", 30000)) << readFile(output);
-                Sleep(300);  // mouse moves while main is in DestroyJavaVM
+                // Mouse moves while main is in DestroyJavaVM, queued before the menu's command.
+                size_t moves = observer.floodCount();
+                while (observer.floodCount() < moves + 30) Sleep(10);
                 PostMessageA(firstTrayWindow(observer.notifications()), WM_COMMAND, 50007, 0);
             }
             ProcessResult result = running.get();

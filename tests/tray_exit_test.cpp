@@ -74,7 +74,7 @@ TEST_F(TrayExitTest, MainReturnsWhileTheShellFloodsTheIconsAndTheProcessEndsClea
     // "lives on": a non-daemon thread outlives main, and the callbacks go on meanwhile.
     const Case cases[] = {
         {"main ends the application", "app.Main:main", false},
-        {"a thread lives on", "app.Main:main,thread=700", true},
+        {"a thread lives on", "app.Main:main,thread=1000", true},
     };
     const std::string script = "tray.callback nuvtest.RecordingCallback;"
                                "tray.new a 1 a null null 0;tray.new b 1 b null null 0;tray.new c 1 c null null 0;"

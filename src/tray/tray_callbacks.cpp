@@ -208,6 +208,8 @@ void closeTrayCallbacks()
 {
     ProcessLock::Held held(trayStateLock);
     phase = Phase::Closed;
+    // A hand-over under way has nothing left to wait for.
+    if (handOverDone) SetEvent(handOverDone);
 }
 
 bool trayVmDestroyed()
