@@ -5,7 +5,8 @@
 //
 // `trayStateLock` guards what the tray thread reads while it dispatches: the
 // icon table, the records' ids and pinned objects, the id counter, the
-// callback, the VM pointer and the tray thread pointer. It is held only for a
+// callback, the VM pointer, the callbacks' phase and depth, the tray thread
+// pointer and its pending task. It is held only for a
 // few memory operations: never across a JNI call, a call into Java, a shell
 // call or a menu loop, so the tray thread never waits on a blocked thread.
 //
