@@ -9,9 +9,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$build/scratch-readme-walkthrough
 rm -rf "$work" && mkdir -p "$work/classes" && cd "$work"
 
-javac --release 8 -cp "$build/nuv-support.jar" -d classes "$here/walkthrough/App.java"
-jar --create --file myapp.jar --main-class com.example.App -C classes .
-java -cp "myapp.jar:$build/nuv-support.jar" com.example.App > outside.txt
+mkdir tools && cp "$build/nuv-support.jar" tools/
+javac --release 8 -cp tools/nuv-support.jar -d classes "$here/walkthrough/App.java"
+printf 'Main-Class: com.example.App\nClass-Path: tools/nuv-support.jar\n' > manifest.txt
+jar --create --file myapp.jar --manifest manifest.txt -C classes .
+java -jar myapp.jar > outside.txt
 cat outside.txt
 grep -qx 'splash: none' outside.txt
 grep -qx 'tray available: false' outside.txt
