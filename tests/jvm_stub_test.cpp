@@ -368,6 +368,34 @@ TEST_F(StubJvmTest, StampsTheCreationAndTheEndOfMainForTheBenchmarks)
     EXPECT_GT(peak, 0);
 }
 
+// A runtime older than JNI 1.4 knows no newer GetEnv and has no AttachCurrentThreadAsDaemon.
+TEST_F(StubJvmTest, TheJniVersionBoundsGetEnvAndTheDaemonAttach)
+{
+    struct Case {
+        const char* jniVersion;  // null: the default
+        jint getEnv14;
+        jint daemonAttach;
+        int violations;
+    };
+    const Case cases[] = {
+        {nullptr, JNI_OK, JNI_OK, 0},
+        {"1.2", JNI_EVERSION, JNI_ERR, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.jniVersion ? c.jniVersion : "default");
+        if (c.jniVersion) setStubJvmScenario(STUBJVM_JNI_VERSION_VARIABLE, c.jniVersion);
+        StubVm vm;
+        ASSERT_NE(vm.env(), nullptr);
+        JavaVM* javaVm = nullptr;
+        ASSERT_EQ(vm.env()->GetJavaVM(&javaVm), JNI_OK);
+        void* env = nullptr;
+        EXPECT_EQ(javaVm->GetEnv(&env, JNI_VERSION_1_2), JNI_OK);
+        EXPECT_EQ(javaVm->GetEnv(&env, JNI_VERSION_1_4), c.getEnv14);
+        EXPECT_EQ(javaVm->AttachCurrentThreadAsDaemon(&env, nullptr), c.daemonAttach);
+        EXPECT_EQ(vm.violations(), c.violations);
+    }
+}
+
 TEST_F(StubJvmTest, UnimplementedFunctionsEndTheProcess)
 {
     std::string log = scratchFolder("StubJvmTrap") + "jvm.log";

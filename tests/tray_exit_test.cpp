@@ -1,5 +1,6 @@
 // The end of a tray application in nuv.exe under Wine, on the stand-in runtime: main returns
-// while the shell floods the icons with mouse moves, or the application calls System.exit.
+// while the shell floods the icons with mouse moves (on a JNI 1.2 runtime too), or the
+// application calls System.exit.
 // This process plays the shell's tray. Each end is run many times: a race shows only now and then.
 #include "launcher_file.h"
 #include "process_runner.h"
@@ -37,7 +38,7 @@ protected:
     void TearDown() override { observer.stopFlood(); }
 
     ProcessOptions options(const std::string& log, const std::string& mainClass, const std::string& script,
-                           const std::string& exitKind = "hook") const
+                           const std::string& exitKind = "hook", const char* jniVersion = nullptr) const
     {
         ProcessOptions options;
         options.removeEnvironment = machineLaunchVariables;
@@ -49,6 +50,7 @@ protected:
             {"STUBJVM_DESTROY_DELAY", "50"},
             {"STUBJVM_EXIT", exitKind},
         };
+        if (jniVersion) options.setEnvironment.push_back({"STUBJVM_JNI_VERSION", jniVersion});
         return options;
     }
 
@@ -70,11 +72,15 @@ TEST_F(TrayExitTest, MainReturnsWhileTheShellFloodsTheIconsAndTheProcessEndsClea
         const char* name;
         std::string mainClass;
         bool livesOn;
+        const char* jniVersion;  // null: the default, which attaches daemons
     };
-    // "lives on": a non-daemon thread outlives main, and the callbacks go on meanwhile.
+    // "lives on": a non-daemon thread outlives main, and the callbacks go on meanwhile, but
+    // on a JNI 1.2 runtime they end with main.
     const Case cases[] = {
-        {"main ends the application", "app.Main:main", false},
-        {"a thread lives on", "app.Main:main,thread=1000", true},
+        {"main ends the application", "app.Main:main", false, nullptr},
+        {"a thread lives on", "app.Main:main,thread=1000", true, nullptr},
+        {"JNI 1.2, main ends the application", "app.Main:main", false, "1.2"},
+        {"JNI 1.2, a thread lives on", "app.Main:main,thread=1000", true, "1.2"},
     };
     const std::string script = "tray.callback nuvtest.RecordingCallback;"
                                "tray.new a 1 a null null 0;tray.new b 1 b null null 0;tray.new c 1 c null null 0;"
@@ -83,8 +89,10 @@ TEST_F(TrayExitTest, MainReturnsWhileTheShellFloodsTheIconsAndTheProcessEndsClea
         for (int run = 0; run < floodRuns; ++run) {
             SCOPED_TRACE(std::string(c.name) + ", run " + std::to_string(run));
             observer.clear();
-            std::string log = folder + "stub" + std::to_string(run) + (c.livesOn ? "-lives" : "") + ".log";
-            ProcessResult result = runProcess(folder + "app.exe", options(log, c.mainClass, script));
+            std::string log = folder + "stub" + std::to_string(run) + (c.livesOn ? "-lives" : "") +
+                              (c.jniVersion ? "-jni12" : "") + ".log";
+            ProcessResult result =
+                runProcess(folder + "app.exe", options(log, c.mainClass, script, "hook", c.jniVersion));
             ASSERT_TRUE(result.exited);
             ASSERT_EQ(result.exitCode, 0u);
 
@@ -93,12 +101,17 @@ TEST_F(TrayExitTest, MainReturnsWhileTheShellFloodsTheIconsAndTheProcessEndsClea
             ASSERT_FALSE(logLinesStartingWith(lines, "OnMouseClick ").empty()) << "the flood never reached Java";
             auto calls = observer.notifications();
             ASSERT_EQ(iconsLeftShown(calls, firstTrayWindow(calls)), "");
+            size_t daemonAttaches = 0;
+            for (const std::string& line : logLinesStartingWith(lines, "attach thread="))
+                if (line.find(" daemon=1") != std::string::npos) ++daemonAttaches;
+            EXPECT_EQ(daemonAttaches, c.jniVersion ? 0u : 1u);
             if (c.livesOn) {
                 size_t waiting = firstLine(lines, "destroy waiting non-daemon-threads=1");
                 size_t ended = firstLine(lines, "thread-end app/Main", waiting);
                 ASSERT_LT(ended, lines.size());
-                EXPECT_LT(firstLine(lines, "OnMouseClick ", waiting), ended)
-                    << "no callback while main was in DestroyJavaVM";
+                size_t callback = firstLine(lines, "OnMouseClick ", waiting);
+                if (c.jniVersion) EXPECT_EQ(callback, lines.size()) << "a callback while main was in DestroyJavaVM";
+                else EXPECT_LT(callback, ended) << "no callback while main was in DestroyJavaVM";
             }
         }
     }

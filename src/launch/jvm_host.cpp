@@ -156,8 +156,7 @@ void JvmHost::release()
         void* probe = nullptr;
         bool attachesDaemons = vm->GetEnv(&probe, JNI_VERSION_1_4) == JNI_OK;
         vm->DetachCurrentThread();
-        if (attachesDaemons) handTrayCallbacksOver(vm);
-        else closeTrayCallbacks();
+        handTrayCallbacksOver(attachesDaemons ? vm : nullptr);
         vm->DestroyJavaVM();
         vm = nullptr;
         if (!trayVmDestroyed()) runtimeLibrary.leaveLoaded();

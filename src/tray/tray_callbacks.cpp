@@ -43,8 +43,8 @@ struct Dispatch {
     jobject tray = nullptr;
 };
 
-// On the tray thread, between callbacks: attaches as a daemon while the launcher waits, before
-// it destroys the VM.
+// On the tray thread, between callbacks: attaches as a daemon, or closes without a VM, while the
+// launcher waits, before it destroys the VM.
 void completeHandOver()
 {
     JavaVM* vm;
@@ -54,7 +54,7 @@ void completeHandOver()
         vm = handOverVm;
     }
     JNIEnv* env = nullptr;
-    bool attached = vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) == JNI_OK && env;
+    bool attached = vm && vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) == JNI_OK && env;
     {
         ProcessLock::Held held(trayStateLock);
         keptEnv = attached ? env : nullptr;

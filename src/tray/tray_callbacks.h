@@ -17,7 +17,8 @@ void onTrayMenuCommand(unsigned commandId);
 
 // Called by the launcher before DestroyJavaVM, with the main thread detached: the tray thread
 // attaches to `vm` as a daemon and keeps that attachment for the callbacks that follow, so
-// that none attaches while the VM ends. Waits for a callback that is running to return.
+// that none attaches while the VM ends. Without `vm` (a runtime older than JNI 1.4) no callback
+// follows. Waits for a callback that is running to return.
 void handTrayCallbacksOver(JavaVM* vm);
 // No callback starts any more; one that is running goes on.
 void closeTrayCallbacks();

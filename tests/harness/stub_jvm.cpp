@@ -22,7 +22,7 @@ void clearStubJvmScenario()
     for (const char* variable : {STUBJVM_LOG_VARIABLE, STUBJVM_CREATE_RESULT_VARIABLE, STUBJVM_JAVA_VERSION_VARIABLE,
                                  STUBJVM_VM_VERSION_VARIABLE, STUBJVM_SYSTEM_VARIABLE, STUBJVM_CLASSES_VARIABLE,
                                  STUBJVM_SCRIPT_VARIABLE, STUBJVM_DESTROY_DELAY_VARIABLE, STUBJVM_STAMPS_VARIABLE,
-                                 STUBJVM_EXIT_VARIABLE})
+                                 STUBJVM_EXIT_VARIABLE, STUBJVM_JNI_VERSION_VARIABLE})
         SetEnvironmentVariableA(variable, nullptr);
 }
 

@@ -69,6 +69,9 @@
 //                          calls the exit hook that the option "exit" names, then ExitProcess;
 //                          "crt" (as Avian) ignores the hook and calls the C runtime's exit,
 //                          which runs the executable's exit handlers.
+//   STUBJVM_JNI_VERSION    "1.2": a JNI 1.2 runtime (the default knows JDK 24's): JNI_CreateJavaVM,
+//                          GetEnv and AttachCurrentThread give JNI_EVERSION for newer versions,
+//                          and AttachCurrentThreadAsDaemon, absent from its table, is a violation.
 //   STUBJVM_STAMPS         file for the benchmarks, written when a main returns: the lines
 //                          "create N" (the moment JNI_CreateJavaVM was called) and "main-end N"
 //                          as QueryPerformanceCounter values, and "peak-working-set BYTES".
@@ -177,6 +180,7 @@
 #define STUBJVM_DESTROY_DELAY_VARIABLE "STUBJVM_DESTROY_DELAY"
 #define STUBJVM_STAMPS_VARIABLE "STUBJVM_STAMPS"
 #define STUBJVM_EXIT_VARIABLE "STUBJVM_EXIT"
+#define STUBJVM_JNI_VERSION_VARIABLE "STUBJVM_JNI_VERSION"
 
 const int stubJvmTrapExitCode = 86;
 

@@ -12,13 +12,14 @@
 
 namespace {
 
-bool isSupportedVersion(jint version)
+// Known versions up to `newest`, the scenario's.
+bool isSupportedVersion(jint version, jint newest)
 {
     // 1.2 up to the versions of JDK 19, 20, 21 and 24.
     const jint supported[] = {JNI_VERSION_1_2, JNI_VERSION_1_4, JNI_VERSION_1_6, JNI_VERSION_1_8, JNI_VERSION_9,
                               JNI_VERSION_10,  0x00130000,      0x00140000,      0x00150000,      0x00180000};
     for (jint known : supported)
-        if (version == known) return true;
+        if (version == known) return version <= newest;
     return false;
 }
 
@@ -123,7 +124,7 @@ jint attach(JavaVM* javaVm, void** env, void* args, const char* function, bool d
     }
     if (!thread) {
         auto* attachArgs = static_cast<JavaVMAttachArgs*>(args);
-        if (attachArgs && !isSupportedVersion(attachArgs->version)) return JNI_EVERSION;
+        if (attachArgs && !isSupportedVersion(attachArgs->version, vm().scenario.jniVersion)) return JNI_EVERSION;
         std::string name = "Thread-" + std::to_string(vm().nextThreadNumber++);
         std::u16string given;
         if (attachArgs && attachArgs->name && decodeModifiedUtf8(attachArgs->name, given)) name = toUtf8(given);
@@ -142,6 +143,11 @@ jint JNICALL attachCurrentThreadEntry(JavaVM* javaVm, void** env, void* args)
 
 jint JNICALL attachCurrentThreadAsDaemon(JavaVM* javaVm, void** env, void* args)
 {
+    // JNI 1.4 added it: a 1.2 VM's table ends before it, so a real caller jumps into whatever follows.
+    if (vm().scenario.jniVersion < JNI_VERSION_1_4) {
+        reportViolation("AttachCurrentThreadAsDaemon: not in a JNI 1.2 VM's function table");
+        return JNI_ERR;
+    }
     return attach(javaVm, env, args, "AttachCurrentThreadAsDaemon", true);
 }
 
@@ -172,7 +178,7 @@ jint JNICALL getEnv(JavaVM* javaVm, void** env, jint version)
         return JNI_EINVAL;
     }
     *env = nullptr;
-    if (version != JNI_VERSION_1_1 && !isSupportedVersion(version)) return JNI_EVERSION;
+    if (version != JNI_VERSION_1_1 && !isSupportedVersion(version, vm().scenario.jniVersion)) return JNI_EVERSION;
     Thread* thread = currentThread();
     if (!thread) return JNI_EDETACHED;
     *env = &thread->env;
@@ -252,7 +258,7 @@ jint createJavaVm(JavaVM** javaVm, void** env, void* initArgs)
     if (state.state == VmState::Running) return refuse(JNI_EEXIST, "a VM is running in this process");
     // As in HotSpot: no second VM after DestroyJavaVM, until the library is loaded anew.
     if (state.state == VmState::Destroyed) return refuse(JNI_ERR, "this library already destroyed its VM");
-    if (!isSupportedVersion(args.version)) return refuse(JNI_EVERSION, "unsupported JNI version");
+    if (!isSupportedVersion(args.version, scenario.jniVersion)) return refuse(JNI_EVERSION, "unsupported JNI version");
     std::string problem = checkOptions(args);
     if (!problem.empty()) return refuse(JNI_ERR, problem);
     if (scenario.createResult != 0) return logResult(scenario.createResult);

@@ -91,5 +91,9 @@ Scenario readScenario()
         scenario.exitThroughCrt = value == "crt";
         if (value != "crt" && value != "hook") reportViolation("scenario: unknown " STUBJVM_EXIT_VARIABLE " value '" + value + "'");
     }
+    if (readUtf8(L"" STUBJVM_JNI_VERSION_VARIABLE, value)) {
+        if (value == "1.2") scenario.jniVersion = 0x00010002;
+        else reportViolation("scenario: unknown " STUBJVM_JNI_VERSION_VARIABLE " value '" + value + "'");
+    }
     return scenario;
 }

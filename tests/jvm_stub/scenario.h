@@ -35,6 +35,8 @@ struct Scenario {
     int destroyDelayMs = 0;
     // System.exit ends the process through the C runtime's exit, not calling the exit hook.
     bool exitThroughCrt = false;
+    // The newest JNI version the VM knows; by default that of JDK 24.
+    int jniVersion = 0x00180000;
 };
 
 // Also points the log at the scenario's file, so that problems in the scenario are logged.
