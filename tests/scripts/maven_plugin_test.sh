@@ -33,6 +33,8 @@ sample() {
 case $mode in
 install)
   rm -rf "$repo" && mkdir -p "$repo" && cp -as /usr/share/maven-repo/. "$repo/"
+  # Maven's output of an earlier run: Debian has no clean plugin.
+  rm -rf "$build/maven"
   touch "$repo.stamp"
   "${mvn[@]}" -f "$root/java/maven/pom.xml" install -Dnuv.build="$build" > "$build/maven-install.txt" 2>&1 ||
     { cat "$build/maven-install.txt"; exit 1; }
