@@ -123,7 +123,7 @@ public final class BuildMojo extends AbstractMojo {
         }
         // A parameter that maps to a build flag is a field above and one line here.
         Flags flags = new Flags()
-            .files("jars", "--jar", jars())
+            .values("jars", "--jar", jars())
             .value("mainClass", "--main-class", mainClass)
             .values("options", "--option", options)
             .pairs("properties", "--property", properties)

@@ -26,8 +26,6 @@ final class Flags {
         return this;
     }
 
-    Flags files(String parameter, String flag, Collection<?> files) { return values(parameter, flag, files); }
-
     /** The flag once for each pair, as NAME=VALUE. */
     Flags pairs(String parameter, String flag, Map<?, ?> pairs) {
         parameters.put(flag, parameter);
