@@ -14,7 +14,8 @@ final class Inputs {
     /** The most a file read whole (launcher, icon, splash, configuration) may hold: all of it sits in memory. */
     static final long MAX_READ = 256L * 1024 * 1024;
 
-    private static String lastOpened;
+    // Per thread: builds of several projects may run at once in one VM.
+    private static final ThreadLocal<String> lastOpened = new ThreadLocal<>();
 
     private Inputs() {}
 
@@ -47,15 +48,15 @@ final class Inputs {
     }
 
     static void requireFile(Path file, String label) throws PackException {
-        lastOpened = label;
+        lastOpened.set(label);
         if (!Files.exists(file)) throw new PackException(label + ": no such file");
         if (!Files.isRegularFile(file)) throw new PackException(label + ": not a file");
     }
 
     /** The input opened last, as given, or null: what a failure nuvpack did not foresee is most likely about. */
-    static String lastOpened() { return lastOpened; }
+    static String lastOpened() { return lastOpened.get(); }
 
-    static void forget() { lastOpened = null; }
+    static void forget() { lastOpened.remove(); }
 
     static String reason(IOException e) {
         if (e instanceof NoSuchFileException) return "no such file";

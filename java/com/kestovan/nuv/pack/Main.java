@@ -78,7 +78,7 @@ public final class Main {
         try {
             switch (args[0]) {
                 case "build":
-                    new Builder(BuildOptions.parse(rest), out, err, terminal).run();
+                    build(rest, out, err, terminal);
                     return 0;
                 case "inspect":
                     inspect(rest, out);
@@ -98,6 +98,15 @@ public final class Main {
             if (debug) e.printStackTrace(err);
             return 1;
         }
+    }
+
+    /**
+     * `build` with its flags, for a caller in this VM such as a build tool's plugin: a refusal is
+     * thrown with its one-line message. `terminal` as for {@link #run}.
+     */
+    public static void build(String[] flags, PrintStream out, PrintStream err, boolean terminal) throws PackException {
+        Inputs.forget();
+        new Builder(BuildOptions.parse(flags), out, err, terminal).run();
     }
 
     private static void inspect(String[] args, PrintStream out) throws PackException {
