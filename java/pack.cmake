@@ -10,13 +10,14 @@ add_custom_target(nuvpack ALL
     -DJAVAC=${Java_JAVAC_EXECUTABLE} -DJAR=${Java_JAR_EXECUTABLE}
     -DSOURCES=${CMAKE_SOURCE_DIR}/java/com/kestovan/nuv/pack
     -DLAUNCHER=$<TARGET_FILE:nuv>
+    -DCONSOLE_LAUNCHER=$<TARGET_FILE:nuvc>
     -DSUPPORT=${CMAKE_BINARY_DIR}/java/support
     -DWORK=${CMAKE_BINARY_DIR}/java/nuvpack
     -DOUTPUT=${nuvpack_jar}
     -P ${CMAKE_SOURCE_DIR}/java/assemble-nuvpack.cmake
   BYPRODUCTS ${nuvpack_jar} ${CMAKE_BINARY_DIR}/java/nuvpack/classes.stamp
   VERBATIM)
-add_dependencies(nuvpack nuv)
+add_dependencies(nuvpack nuv nuvc)
 if(TARGET nuv_java_support)
   add_dependencies(nuvpack nuv_java_support)
 endif()

@@ -2,6 +2,7 @@
 #include "text/code_page.h"
 #include "win32/handles.h"
 
+#include "code_page_text.h"
 #include "expected_language.h"
 #include "launcher_file.h"
 #include "process_runner.h"
@@ -208,6 +209,26 @@ TEST(InLanguage, LauncherWithoutConfigurationShowsOneBox)
     EXPECT_EQ(fromWide(result.boxes[0].text), expected.runtimeNotFound);
     EXPECT_EQ(fromWide(result.boxes[0].caption), expected.caption);
     EXPECT_FALSE(result.boxes[0].hasOwner);
+}
+
+// The console launcher says the same on standard error; a file gets the ANSI code page, as Java writes it.
+TEST(InLanguage, TheConsoleLauncherPrintsTheTextOnStandardError)
+{
+    const LanguageTexts& expected = expectedTexts();
+    std::string folder = scratchFolder("bare_console_launcher_" + std::to_string(expected.language));
+    copyFileTo(binFolder() + "nuvc.exe", folder + "nuvc.exe");
+    ProcessOptions options;
+    options.removeEnvironment = {"JAVA_HOME", "JRE_HOME", "STUBJVM_*"};
+    options.outputPath = folder + "output.txt";
+    options.errorPath = folder + "error.txt";
+    RegistryRecords noVendorKeys;
+
+    ProcessResult result = runProcess(folder + "nuvc.exe", options);
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exitCode, 1u);
+    EXPECT_TRUE(result.boxes.empty());
+    EXPECT_EQ(fromWide(widen(readFile(options.errorPath))), std::u16string(expected.runtimeNotFound) + u"\r\n");
+    EXPECT_EQ(readFile(options.outputPath), "");
 }
 
 // The exception's text reaches the box through the ANSI code page: what it cannot hold becomes "?".

@@ -32,6 +32,8 @@ public:
     // the exception, ready for the message box.
     LaunchError runMain(const char* mainClass, int argumentCount, char** arguments,
                         TextBuffer* loadFailure = nullptr);
+    // Whether the main method that runMain called ended by an exception.
+    bool mainThrew() const { return mainEndedByException; }
     // Detaches, hands the tray's callbacks over, destroys the VM (waiting for non-daemon
     // threads), frees the library unless a tray callback may still run in it.
     void release();
@@ -42,6 +44,7 @@ private:
     Library runtimeLibrary;
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
+    bool mainEndedByException = false;
 };
 
 // True when an exception was pending; it is printed first when `describe` is set.

@@ -2,7 +2,6 @@
 
 #include "config/expand.h"
 #include "config/launch_config.h"
-#include "launch/error_report.h"
 #include "launch/jvm_host.h"
 #include "launch/version.h"
 #include "launch/working_directory.h"
@@ -40,7 +39,7 @@ LaunchError checkMinimumVersion(JvmHost& host, JavaVersion& running, JavaVersion
 
 }  // namespace
 
-void runLaunch(int argumentCount, char** arguments)
+int runLaunch(int argumentCount, char** arguments, LaunchEnd end)
 {
     JvmHost& host = *activeJvmHost;
     applyForcedWorkingDirectory();
@@ -64,11 +63,18 @@ void runLaunch(int argumentCount, char** arguments)
         result = host.runMain(mainClass.c_str(), argumentCount, arguments, &detail);
         closeActiveSplashAfterUnlessArranged(splashCloseAfterMain);
     }
-    if (result != LaunchSucceeded)
-        showLaunchError(result, running.major, running.minor, required.major, required.minor, detail.c_str());
+    LaunchOutcome outcome;
+    outcome.result = result;
+    outcome.mainThrew = host.mainThrew();
+    outcome.vmMajor = running.major;
+    outcome.vmMinor = running.minor;
+    outcome.requiredMajor = required.major;
+    outcome.requiredMinor = required.minor;
+    outcome.detail = detail.c_str();
+    return end(outcome);
 }
 
-int launcherMain(int argc, char** argv)
+int launcherMain(int argc, char** argv, LaunchEnd end)
 {
     HBITMAP splashBitmap = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(splashBitmapId));
     if (splashBitmap) startSplash(splashBitmap, "Please wait ...");
@@ -80,11 +86,11 @@ int launcherMain(int argc, char** argv)
     activeConfig = &config;
     startTray();
 
-    runLaunch(argc - 1, argv + 1);
+    int status = runLaunch(argc - 1, argv + 1, end);
 
     host.release();
     shutdownTray();
     activeConfig = nullptr;
     activeJvmHost = nullptr;
-    return 0;
+    return status;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "launch/launch_end.h"
 
 class LaunchConfig;
 class JvmHost;
@@ -7,5 +8,6 @@ class JvmHost;
 extern LaunchConfig* activeConfig;
 extern JvmHost* activeJvmHost;
 
-int launcherMain(int argc, char** argv);
-void runLaunch(int argumentCount, char** arguments);
+// Both return the process's exit status, as `end` gives it.
+int launcherMain(int argc, char** argv, LaunchEnd end);
+int runLaunch(int argumentCount, char** arguments, LaunchEnd end);

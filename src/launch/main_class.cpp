@@ -109,7 +109,7 @@ LaunchError JvmHost::runMain(const char* mainClass, int argumentCount, char** ar
         if (array) {
             env->CallStaticVoidMethod(mainType, main, array);
             // An exception out of main is printed and discarded: the launch itself succeeded.
-            clearJavaException(env, true);
+            mainEndedByException = clearJavaException(env, true);
             env->DeleteLocalRef(array);
         } else {
             clearJavaException(env, false);

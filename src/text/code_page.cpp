@@ -17,14 +17,16 @@ void narrowToWide(const char* text, int count, WideTextBuffer& out)
     out.setLength(static_cast<int>(wcsnlen(out.c_str(), written)));
 }
 
-TextBuffer wideToNarrow(const wchar_t* units, int count)
+TextBuffer wideToNarrow(const wchar_t* units, int count) { return wideToCodePage(units, count, CP_ACP); }
+
+TextBuffer wideToCodePage(const wchar_t* units, int count, unsigned codePage)
 {
     TextBuffer result;
     if (!units || count <= 0) return result;
-    int needed = WideCharToMultiByte(CP_ACP, 0, units, count, nullptr, 0, nullptr, nullptr);
+    int needed = WideCharToMultiByte(codePage, 0, units, count, nullptr, 0, nullptr, nullptr);
     if (needed <= 0) return result;
     if (!result.setLength(needed)) return result;
-    int written = WideCharToMultiByte(CP_ACP, 0, units, count, result.data(), needed, nullptr, nullptr);
+    int written = WideCharToMultiByte(codePage, 0, units, count, result.data(), needed, nullptr, nullptr);
     if (written < 0) written = 0;
     result.setLength(static_cast<int>(strnlen(result.c_str(), written)));
     return result;

@@ -23,7 +23,7 @@ void set32(std::string& out, size_t at, uint32_t v)
     for (int i = 0; i < 4; ++i) out[at + i] = char(v >> (8 * i));
 }
 
-std::string launcherBytes() { return readFile(binFolder() + "nuv.exe"); }
+std::string launcherBytes(const char* name) { return readFile(binFolder() + name); }
 
 }  // namespace
 
@@ -78,16 +78,30 @@ std::string relocatedArchive(const std::string& archive, size_t base, const std:
     return moved + comment;
 }
 
+namespace {
+
+std::string fileBytes(const char* launcherName, const std::string& comment, const std::vector<std::string>& entryNames)
+{
+    std::string launcher = launcherBytes(launcherName);
+    return launcher + zipArchive(comment, entryNames, launcher.size());
+}
+
+std::string fileBytesWithJar(const char* launcherName, const std::string& comment, const std::string& jarPath)
+{
+    std::string launcher = launcherBytes(launcherName);
+    return launcher + relocatedArchive(readFile(jarPath), launcher.size(), comment);
+}
+
+}  // namespace
+
 std::string launcherFileBytes(const std::string& comment, const std::vector<std::string>& entryNames)
 {
-    std::string launcher = launcherBytes();
-    return launcher + zipArchive(comment, entryNames, launcher.size());
+    return fileBytes("nuv.exe", comment, entryNames);
 }
 
 std::string launcherFileBytesWithJar(const std::string& comment, const std::string& jarPath)
 {
-    std::string launcher = launcherBytes();
-    return launcher + relocatedArchive(readFile(jarPath), launcher.size(), comment);
+    return fileBytesWithJar("nuv.exe", comment, jarPath);
 }
 
 void writeLauncherFile(const std::string& path, const std::string& comment, const std::vector<std::string>& entryNames)
@@ -98,6 +112,17 @@ void writeLauncherFile(const std::string& path, const std::string& comment, cons
 void writeLauncherFileWithJar(const std::string& path, const std::string& comment, const std::string& jarPath)
 {
     writeFile(path, launcherFileBytesWithJar(comment, jarPath));
+}
+
+void writeConsoleLauncherFile(const std::string& path, const std::string& comment,
+                              const std::vector<std::string>& entryNames)
+{
+    writeFile(path, fileBytes("nuvc.exe", comment, entryNames));
+}
+
+void writeConsoleLauncherFileWithJar(const std::string& path, const std::string& comment, const std::string& jarPath)
+{
+    writeFile(path, fileBytesWithJar("nuvc.exe", comment, jarPath));
 }
 
 std::string withSecurityDirectory(std::string image, uint32_t offset, uint32_t size)

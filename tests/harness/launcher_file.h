@@ -22,6 +22,10 @@ void writeLauncherFile(const std::string& path, const std::string& comment,
                        const std::vector<std::string>& entryNames = {"app/Main.class"});
 // Writes launcherFileBytesWithJar(comment, jarPath).
 void writeLauncherFileWithJar(const std::string& path, const std::string& comment, const std::string& jarPath);
+// The same two from the built console launcher, nuvc.exe.
+void writeConsoleLauncherFile(const std::string& path, const std::string& comment,
+                              const std::vector<std::string>& entryNames = {"app/Main.class"});
+void writeConsoleLauncherFileWithJar(const std::string& path, const std::string& comment, const std::string& jarPath);
 // A PE32 `image` whose security directory names the certificate table at `offset`, `size` bytes.
 std::string withSecurityDirectory(std::string image, uint32_t offset, uint32_t size);
 // A certificate table of `size` bytes (at least 8) as a signer writes one: its length, revision

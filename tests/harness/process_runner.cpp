@@ -93,10 +93,19 @@ ProcessResult runProcess(const std::wstring& program, const ProcessOptions& opti
                           ? nullptr
                           : CreateFileA(options.outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle error(options.errorPath.empty()
+                         ? nullptr
+                         : CreateFileA(options.errorPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle input(options.inputPath.empty()
+                         ? nullptr
+                         : CreateFileA(options.inputPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherited,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (output.valid()) {
         startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = nullptr;
-        startup.hStdOutput = startup.hStdError = output.get();
+        startup.hStdInput = input.valid() ? input.get() : nullptr;
+        startup.hStdOutput = output.get();
+        startup.hStdError = error.valid() ? error.get() : output.get();
     }
     PROCESS_INFORMATION started = {};
     BOOL created = CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, output.valid(),

@@ -36,6 +36,10 @@ struct ProcessOptions {
     std::vector<std::string> removeEnvironment;
     // Non-empty: the child's standard output and error go to this file, made anew.
     std::string outputPath;
+    // Non-empty (with outputPath): standard error goes to this file instead, made anew.
+    std::string errorPath;
+    // Non-empty (with outputPath): standard input is read from this file.
+    std::string inputPath;
     // After this the child is terminated and the test fails.
     unsigned timeoutMilliseconds = 30000;
     // Called with the child's process id every 20 ms while it runs, after the

@@ -55,6 +55,10 @@
 //                            menu.separator|menu.popup|menu.finalize NAME
 //                            cursor X Y            moves the mouse
 //                            exit STATUS           System.exit(STATUS), see STUBJVM_EXIT
+//                            out TEXT / err TEXT   TEXT and CR LF to standard output / error, "_"
+//                                                  standing for a space
+//                            echo                  reads a line of standard input and writes
+//                                                  "read LINE" (without its line end) to output
 //                          e.g. "sleep 200;splash.get;splash.autoClose -1". A step that leaves an
 //                          exception pending (UnsatisfiedLinkError: not bound) ends the script,
 //                          and main throws it.

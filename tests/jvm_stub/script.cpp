@@ -40,10 +40,50 @@ void tickStep(Thread&, const std::vector<std::string>&, ScriptState&)
 
 void exitStep(Thread&, const std::vector<std::string>& arguments, ScriptState&) { systemExit(integerWord(arguments[0])); }
 
+// A line as System.out or System.err writes it.
+void writeLine(DWORD stream, const std::string& line)
+{
+    std::string text = line + "\r\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(stream), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+// "_" stands for a space in a step's word.
+std::string spaced(std::string word)
+{
+    for (char& c : word)
+        if (c == '_') c = ' ';
+    return word;
+}
+
+void outStep(Thread&, const std::vector<std::string>& arguments, ScriptState&)
+{
+    writeLine(STD_OUTPUT_HANDLE, spaced(arguments[0]));
+}
+
+void errStep(Thread&, const std::vector<std::string>& arguments, ScriptState&)
+{
+    writeLine(STD_ERROR_HANDLE, spaced(arguments[0]));
+}
+
+// One line of standard input, without its line end, written back to standard output after "read ".
+void echoStep(Thread&, const std::vector<std::string>&, ScriptState&)
+{
+    std::string line;
+    char c;
+    DWORD count = 0;
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &c, 1, &count, nullptr) && count == 1 && c != '\n')
+        if (c != '\r') line += c;
+    writeLine(STD_OUTPUT_HANDLE, "read " + line);
+}
+
 const StepKind generalKinds[] = {
     {"sleep", 1, sleepStep},
     {"exit", 1, exitStep},
     {"tick", 0, tickStep},
+    {"out", 1, outStep},
+    {"err", 1, errStep},
+    {"echo", 0, echoStep},
 };
 
 }  // namespace

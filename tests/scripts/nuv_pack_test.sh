@@ -13,6 +13,9 @@
 #                                         with jarsigner, one multi-release with a module descriptor and ZIP64 records,
 #                                         each with a services file, licences and notices), it runs on HotSpot (java -cp)
 #   nuv_pack_test.sh realvm-merged BUILD  the same program starts on the real VM
+#   nuv_pack_test.sh realvm-console BUILD a command-line tool packed with --console behaves in a script as java
+#                                         does on HotSpot: the same output, error and exit status
+#                                         for the same input through pipes
 set -euo pipefail
 mode=$1 build=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -28,6 +31,12 @@ case $mode in realvm*)
   ;;
 esac
 app=demo
+if [ "$mode" = realvm-console ]; then
+  app=cli
+  sed -i 's/^mainclass .*/mainclass cli.Main/' "$config"
+fi
+console=()
+[ "$mode" = realvm-console ] && console=(--console)
 if [ "$mode" = realvm-support ]; then
   app=packedsupport
   printf 'mainclass packed.Main\n' > "$config.main"
@@ -61,7 +70,7 @@ if [ "$mode" = realvm-support ]; then
   python3 -c 'import struct,sys; rows=(b"\x40\x80\xc0"*8)*8; sys.stdout.buffer.write(b"BM"+struct.pack("<IHHI",54+len(rows),0,0,54)+struct.pack("<IiiHHIIiiII",40,8,8,1,24,0,len(rows),2835,2835,0,0)+rows)' > "$work/splash.bmp"
   splash=(--splash "$work/splash.bmp")
 fi
-pack() { java -jar "$build/nuvpack.jar" build "${jars[@]}" --config "$config" "${splash[@]}" "$@" -o "$work/app.exe"; }
+pack() { java -jar "$build/nuvpack.jar" build "${jars[@]}" --config "$config" "${splash[@]}" "${console[@]}" "$@" -o "$work/app.exe"; }
 pack 2> "$work/pack.txt" || { cat "$work/pack.txt"; exit 1; }
 cat "$work/pack.txt"
 case $mode in *signed*)
@@ -111,6 +120,22 @@ realvm-support)
   run app.exe
   grep -qx 'support class com.kestovan.nuv.SplashScreen initialised' <(tr -d '\r' < "$work/output.txt")
   grep -qx 'splash shown' <(tr -d '\r' < "$work/output.txt")
+  ;;
+realvm-console)
+  java -jar "$build/nuvpack.jar" inspect "$work/app.exe" | grep -q '^subsystem: console'
+  # Each way to end, through pipes as a script has them; lines compared without their CR.
+  for how in "" "exit 5" "throw" "thread"; do
+    status=0; printf 'one\ntwo words\n' | java -cp "$build/java-apps/cli.jar" cli.Main $how > "$work/java.out" 2> "$work/java.err" || status=$?
+    echo "java -jar cli.jar $how: status $status" > "$work/java.txt"
+    status=0; printf 'one\ntwo words\n' | (cd "$work" && wine app.exe $how) 2> "$work/tool.err" | tr -d '\r' > "$work/tool.out" || status=$?
+    echo "java -jar cli.jar $how: status $status" > "$work/tool.txt"
+    diff "$work/java.txt" "$work/tool.txt"
+    diff "$work/java.out" "$work/tool.out"
+    # A stack trace's lines differ from one VM to the other: the first line of each, then the rest.
+    diff <(head -n 1 "$work/java.err") <(tr -d '\r' < "$work/tool.err" | head -n 1)
+  done
+  status=0; (cd "$work" && wine app.exe exit 5 < /dev/null > /dev/null 2>&1) || status=$?
+  [ "$status" = 5 ]
   ;;
 merged|realvm-merged)
   grep -q "^nuvpack: warning: --jar $out/signed.jar is signed" "$work/pack.txt"

@@ -32,6 +32,8 @@ final class BuildOptions {
     Path splash;
     final Map<String, String> version = new LinkedHashMap<>();
     boolean noCheck;
+    /** The console launcher instead of the windowed one. */
+    boolean console;
     Path launcher;
     Path output;
     /** Bytes of the certificate table a signer will append, or 0 to make no room for one. */
@@ -53,9 +55,10 @@ final class BuildOptions {
                 value = flag.substring(equals + 1);
                 flag = flag.substring(0, equals);
             }
-            if (flag.equals("--no-check")) {
-                if (value != null) throw new PackException("--no-check takes no value");
-                o.noCheck = true;
+            if (flag.equals("--no-check") || flag.equals("--console")) {
+                if (value != null) throw new PackException(flag + " takes no value");
+                if (flag.equals("--console")) o.console = true;
+                else o.noCheck = true;
                 continue;
             }
             if (value == null) {

@@ -90,10 +90,16 @@ final class Builder {
         }
     }
 
+    /** The launcher this nuvpack.jar carries for the options: the windowed one, or the console one. */
+    static String carriedLauncher(BuildOptions options) {
+        return options.console ? "launcher/nuvc.exe" : "launcher/nuv.exe";
+    }
+
     private PeImage launcher() throws PackException {
         if (options.launcher == null) {
-            byte[] bytes = resource("launcher/nuv.exe");
-            if (bytes == null) throw new PackException("this nuvpack.jar carries no launcher; give one with --launcher nuv.exe");
+            String name = carriedLauncher(options);
+            byte[] bytes = resource(name);
+            if (bytes == null) throw new PackException("this nuvpack.jar carries no " + name + "; give one with --launcher");
             return PeImage.read(bytes);
         }
         String label = "--launcher " + options.launcher;
@@ -104,6 +110,9 @@ final class Builder {
             throw e.getMessage().startsWith(label) ? e : new PackException(label + ": " + e.getMessage());
         }
         if (image.isSigned()) throw new PackException(label + ": " + PeImage.SIGNED);
+        // The program would not be what --console asked for.
+        if (options.console && image.subsystem() != PeImage.CONSOLE_SUBSYSTEM)
+            throw new PackException(label + ": not a console launcher, as --console asks for (nuvc.exe is one)");
         return image;
     }
 

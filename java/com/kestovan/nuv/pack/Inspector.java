@@ -30,11 +30,22 @@ final class Inspector {
         long tailStart = size - tailLength;
         byte[] tail = Inputs.readAt(program, label, tailStart, tailLength);
         out.println(program + ": " + size + " bytes, launcher image " + image.imageLength() + " bytes");
+        out.println("subsystem: " + subsystem(image.subsystem()));
         int record = configuration(tail, tailStart, image, charset, out);
         archive(program, tail, tailStart, out);
         resources(image, out);
         if (record >= 0) out.println(SignatureRoom.describe(tail, tailStart, tailStart + record, image, label));
         else out.println("signed: " + (image.isSigned() ? "yes (Authenticode certificate table, " + image.certificateSize() + " bytes)" : "no"));
+    }
+
+    private static String subsystem(int value) {
+        switch (value) {
+            case PeImage.WINDOWS_SUBSYSTEM: return "windows (a GUI program: a launch failure shows a message box)";
+            case PeImage.CONSOLE_SUBSYSTEM:
+                return "console (a command-line program: the console's standard streams, a launch failure on"
+                    + " standard error, java's exit status)";
+            default: return value + " (neither windows nor console)";
+        }
     }
 
     /**

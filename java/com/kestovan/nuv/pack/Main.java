@@ -36,6 +36,8 @@ public final class Main {
         "  --version KEY=VALUE   version information: FileVersion, ProductVersion, ProductName,",
         "                        CompanyName, FileDescription, LegalCopyright, OriginalFilename (repeatable)",
         "  --no-check            do not require the main class to be in the archive",
+        "  --console             the console launcher: a command-line program with the console's standard",
+        "                        streams, launch failures on standard error and java's exit status",
         "  --signature-size N    make room in the archive comment for an Authenticode certificate table of",
         "                        N bytes appended by signing, so that HotSpot runtimes read the signed program",
         "  --signature-like FILE the same, N taken from FILE, a program signed as this one will be",

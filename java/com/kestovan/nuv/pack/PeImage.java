@@ -114,6 +114,12 @@ final class PeImage {
         return -1;
     }
 
+    static final int WINDOWS_SUBSYSTEM = 2;
+    static final int CONSOLE_SUBSYSTEM = 3;
+
+    /** The Subsystem field: WINDOWS_SUBSYSTEM for nuv.exe, CONSOLE_SUBSYSTEM for nuvc.exe. */
+    int subsystem() { return Bytes.u16(image, optionalHeader + 68); }
+
     boolean isSigned() { return directorySize(CERTIFICATE_DIRECTORY) != 0; }
 
     long certificateSize() { return directorySize(CERTIFICATE_DIRECTORY); }
