@@ -4,6 +4,7 @@
 #include "vm.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -47,15 +48,21 @@ jvalue recordMenuCommand(Thread& thread, const Method&, const jvalue* arguments)
     return jvalue{};
 }
 
+std::atomic<int> menuClicks{0};
+
 // OnMouseClick(SystemTray, int) of a callback that pops a menu up on a right click: the thread
-// dispatches its messages for 300 ms, as a menu's loop does.
+// dispatches its messages, as a menu's loop does, until another notification has come through
+// that loop (or 10 s passed), so a busy machine cannot end the loop before it arrives.
 jvalue clickOpensMenu(Thread& thread, const Method& method, const jvalue* arguments)
 {
     recordMouseClick(thread, method, arguments);
+    int clicksBefore = menuClicks++;
     if (arguments[2].i != 517) return jvalue{};
-    DWORD end = GetTickCount() + 300;
-    for (DWORD now = GetTickCount(); static_cast<int>(end - now) > 0; now = GetTickCount()) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
+    DWORD end = GetTickCount() + 10000;
+    for (DWORD now = GetTickCount(); static_cast<int>(end - now) > 0 && menuClicks == clicksBefore + 1;
+         now = GetTickCount()) {
+        // Input already queued counts too: the notification may have come before the loop began.
+        MsgWaitForMultipleObjectsEx(0, nullptr, end - now, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
