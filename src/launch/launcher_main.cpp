@@ -8,6 +8,8 @@
 #include "launch/working_directory.h"
 #include "splash/splash.h"
 #include "text/string_list.h"
+#include "trace/launch_facts.h"
+#include "trace/trace.h"
 #include "tray/tray.h"
 
 #include <windows.h>
@@ -35,6 +37,8 @@ LaunchError checkMinimumVersion(JvmHost& host, JavaVersion& running, JavaVersion
     if (!readVersion(minimum.c_str(), required)) return MinimumVersionInvalid;
     TextBuffer vmVersion;
     if (!host.queryVmVersion(vmVersion) || !readVersion(vmVersion.c_str(), running)) return VersionUnavailable;
+    TRACE("jvm  version %d.%d against minjre %d.%d: %s", running.major, running.minor, required.major, required.minor,
+          isTooLow(running, required) ? "too low" : "enough");
     return isTooLow(running, required) ? VersionTooLow : LaunchSucceeded;
 }
 
@@ -44,10 +48,13 @@ void runLaunch(int argumentCount, char** arguments)
 {
     JvmHost& host = *activeJvmHost;
     applyForcedWorkingDirectory();
+    if (traceOn) traceWorkingDirectory();
 
     addCollectedOptions(host, "option", "");
     addCollectedOptions(host, "property", "-D");
-    host.addOption("-Djava.class.path=" + activeConfig->buildClassPath());
+    TextBuffer classPath = activeConfig->buildClassPath();
+    if (traceOn) traceClassPath(classPath);
+    host.addOption("-Djava.class.path=" + classPath);
     host.addOption("-Dnuv.app.path=" + activeConfig->getAppPath());
     host.addOption("-Dapplication.home=" + activeConfig->getAppHome());
 
@@ -70,8 +77,11 @@ void runLaunch(int argumentCount, char** arguments)
 
 int launcherMain(int argc, char** argv)
 {
+    openTrace();
+    if (traceOn) traceLauncher(argc - 1);
     HBITMAP splashBitmap = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(splashBitmapId));
     if (splashBitmap) startSplash(splashBitmap, "Please wait ...");
+    else TRACE("splash  none: the exe carries no splash bitmap");
 
     LaunchConfig config;
     JvmHost host;
@@ -86,5 +96,6 @@ int launcherMain(int argc, char** argv)
     shutdownTray();
     activeConfig = nullptr;
     activeJvmHost = nullptr;
+    TRACE("exit  status 0");
     return 0;
 }
