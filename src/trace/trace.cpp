@@ -88,6 +88,25 @@ TextBuffer writtenForm(const TextBuffer& line)
     return out;
 }
 
+// Appending is not one step everywhere (Wine finds the end, then writes there), so launches
+// sharing the file take turns through a lock on a byte far past any trace's end. One that
+// never comes free (a writer stopped in the middle) is waited for a moment only: the launch
+// goes on, its line written without the turn.
+void writeInTurn(const TextBuffer& written)
+{
+    OVERLAPPED turn = {};
+    turn.Offset = 0xFFFFFFF0;
+    turn.OffsetHigh = 0x7FFFFFFF;
+    bool held = false;
+    for (int attempt = 0; attempt < 200 && !held; ++attempt) {
+        held = LockFileEx(traceFile, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &turn) != 0;
+        if (!held) Sleep(1);
+    }
+    DWORD done = 0;
+    WriteFile(traceFile, written.c_str(), written.length(), &done, nullptr);
+    if (held) UnlockFileEx(traceFile, 0, 1, 0, &turn);
+}
+
 const char* threadName(char (&own)[16])
 {
     DWORD id = GetCurrentThreadId();
@@ -107,9 +126,9 @@ void openTrace()
     auto* name = static_cast<wchar_t*>(std::malloc(needed * sizeof(wchar_t)));
     if (!name) return;
     DWORD length = GetEnvironmentVariableW(L"NUV_TRACE", name, needed);
-    // Appends only: lines of two launches sharing the file each land whole at its end.
+    // Appends only; reading is asked for as the byte-range lock needs it.
     HANDLE file = length > 0 && length < needed
-                      ? CreateFileW(name, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      ? CreateFileW(name, FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
                       : INVALID_HANDLE_VALUE;
     std::free(name);
@@ -154,8 +173,7 @@ void traceLine(const char* format, ...)
             // A line that cannot be held is left out rather than written in part.
             if (appendFormatted(line, format, arguments) && !line.failed()) {
                 TextBuffer written = writtenForm(line);
-                DWORD done = 0;
-                if (!written.failed()) WriteFile(traceFile, written.c_str(), written.length(), &done, nullptr);
+                if (!written.failed()) writeInTurn(written);
             }
         }
     }
