@@ -29,6 +29,8 @@ int namedThreadCount = 0;
 
 void closeTrace()
 {
+    // Also the last line of a VM that ends the process through the C runtime's exit.
+    TRACE("trace  closed at exit");
     ProcessLock::Held held(traceLock);
     if (traceFile != INVALID_HANDLE_VALUE) CloseHandle(traceFile);
     traceFile = INVALID_HANDLE_VALUE;
