@@ -87,6 +87,24 @@ void standInRows(const BenchSetup& setup)
         printRow(profileRows[0]);
     }
 
+    // The trace: the same application with NUV_TRACE naming a file, against it without.
+    std::string trace = setup.work + "trace.txt";
+    std::vector<Row> traced(2);
+    traced[0] = Row("process start to JNI_CreateJavaVM, NUV_TRACE set (floor: unset)", "ms");
+    traced[1] = Row("launch to end of main, NUV_TRACE set (floor: unset)", "ms");
+    for (Row& row : traced) row.difference = true;
+    measureAlternately(
+        traced, setup.runs,
+        [&](std::vector<double>& figures) { return stamped.run(quoted(app), folderOf(app), figures); },
+        [&](std::vector<double>& figures) {
+            DeleteFileA(trace.c_str());
+            SetEnvironmentVariableA("NUV_TRACE", trace.c_str());
+            bool measured = stamped.run(quoted(app), folderOf(app), figures);
+            SetEnvironmentVariableA("NUV_TRACE", nullptr);
+            return measured;
+        });
+    for (const Row& row : traced) printRow(row);
+
     // The floor here is the same launcher with a 1 MB application.
     std::string small = writeApplication(setup, "app-1mb", "app-1mb.jar", stub, false);
     std::string large = writeApplication(setup, "app-200mb", "app-200mb.jar", stub, false);
@@ -136,6 +154,8 @@ void realVmRows(const BenchSetup& setup)
 
 void startupRows(const BenchSetup& setup)
 {
+    // Every row but the trace's own is of a launch that writes no trace.
+    SetEnvironmentVariableA("NUV_TRACE", nullptr);
     standInRows(setup);
     realVmRows(setup);
 }

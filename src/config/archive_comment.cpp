@@ -1,5 +1,6 @@
 #include "config/archive_comment.h"
 
+#include "trace/trace.h"
 #include "win32/handles.h"
 #include "win32/pe_headers.h"
 
@@ -21,6 +22,7 @@ ULONGLONG commentEnd(HANDLE file, ULONGLONG fileSize)
     if (!readPeHeaders(file, headers) || headers.certificateOffset == 0 || headers.certificateSize == 0)
         return fileSize;
     ULONGLONG tableEnd = static_cast<ULONGLONG>(headers.certificateOffset) + headers.certificateSize;
+    if (tableEnd == fileSize) TRACE("config  archive comment ends at the signature, offset %lu", headers.certificateOffset);
     return tableEnd == fileSize ? headers.certificateOffset : fileSize;
 }
 
@@ -31,13 +33,22 @@ TextBuffer readArchiveComment(const char* path)
     TextBuffer comment;
     FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return comment;
+    if (!file.valid()) {
+        TRACE("config  archive comment: %s does not open (error %lu)", path, GetLastError());
+        return comment;
+    }
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file.get(), &size)) return comment;
     ULONGLONG end = commentEnd(file.get(), size.QuadPart);
-    if (end < endRecordSize) return comment;
+    if (end < endRecordSize) {
+        TRACE("config  archive comment: none, the file is too short for a ZIP end record");
+        return comment;
+    }
     FileHandle mapping(CreateFileMappingA(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-    if (!mapping.valid()) return comment;
+    if (!mapping.valid()) {
+        TRACE("config  archive comment: the file cannot be mapped (error %lu)", GetLastError());
+        return comment;
+    }
 
     // Only the tail is mapped: a large archive need not fit the address space.
     ULONGLONG windowStart = end > searchWindow ? end - searchWindow : 0;
@@ -45,7 +56,10 @@ TextBuffer readArchiveComment(const char* path)
     GetSystemInfo(&system);
     ULONGLONG viewStart = windowStart - windowStart % system.dwAllocationGranularity;
     MappedView view(mapping.get(), FILE_MAP_READ, viewStart, static_cast<SIZE_T>(end - viewStart));
-    if (!view.bytes()) return comment;
+    if (!view.bytes()) {
+        TRACE("config  archive comment: the file's end cannot be mapped (error %lu)", GetLastError());
+        return comment;
+    }
 
     const unsigned char* tail = view.bytes() + (windowStart - viewStart);
     int tailSize = static_cast<int>(end - windowStart);
@@ -53,8 +67,10 @@ TextBuffer readArchiveComment(const char* path)
         if (isEndRecordSignature(tail + position)) {
             int start = position + endRecordSize;
             comment.append(reinterpret_cast<const char*>(tail) + start, tailSize - start);
-            break;
+            TRACE("config  archive comment at offset %I64u, %d bytes", windowStart + start, tailSize - start);
+            return comment;
         }
     }
+    TRACE("config  archive comment: none, no ZIP end record in the file's last %d bytes", tailSize);
     return comment;
 }

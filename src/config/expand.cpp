@@ -3,6 +3,7 @@
 #include "config/app_paths.h"
 #include "config/environment.h"
 #include "text/string_list.h"
+#include "trace/trace.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ TextBuffer expandEnvironment(const TextBuffer& text)
         }
     }
     result.append(text.c_str() + copied, text.length() - copied);
+    if (traceOn && findPercent(text, 0) >= 0) traceLine("config    %s expands to %s", text.c_str(), result.c_str());
     return result;
 }
 

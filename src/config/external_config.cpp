@@ -3,6 +3,7 @@
 #include "config/app_paths.h"
 #include "text/ansi_path.h"
 #include "text/code_page.h"
+#include "trace/trace.h"
 #include "win32/handles.h"
 
 #include <cwchar>
@@ -19,13 +20,20 @@ bool readWholeFile(const char* path, TextBuffer& out)
 {
     FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return false;
+    if (!file.valid()) {
+        TRACE("config  %s: unreadable (error %lu)", path, GetLastError());
+        return false;
+    }
     // A folder opens with FILE_FLAG_BACKUP_SEMANTICS only, so reaching here means a file.
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > externalConfigLimit) return false;
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > externalConfigLimit) {
+        TRACE("config  %s: too large (%I64d bytes, more than 16 MB), taken as absent", path, size.QuadPart);
+        return false;
+    }
     int total = static_cast<int>(size.QuadPart);
     if (!out.setLength(total)) {
         out.clear();
+        TRACE("config  %s: unreadable (no memory for %d bytes)", path, total);
         return false;
     }
     int done = 0;
@@ -35,6 +43,7 @@ bool readWholeFile(const char* path, TextBuffer& out)
         done += static_cast<int>(got);
     }
     out.setLength(done);
+    TRACE("config  %s: read %d bytes", path, done);
     return true;
 }
 
@@ -67,12 +76,26 @@ TextBuffer readExternalConfig(const TextBuffer& modulePath)
     // Without the module's path the names would point into the current directory. No file
     // name holds "?" or "*": such a path is the lossy form of one the code page cannot hold,
     // and as a search pattern it could name another file.
-    if (modulePath.empty()) return contents;
-    for (int i = 0; i < modulePath.length(); ++i)
-        if (modulePath[i] == '?' || modulePath[i] == '*') return contents;
+    if (modulePath.empty()) {
+        TRACE("config  external file: not looked for, the exe's path is unknown");
+        return contents;
+    }
+    for (int i = 0; i < modulePath.length(); ++i) {
+        if (modulePath[i] == '?' || modulePath[i] == '*') {
+            TRACE("config  external file: not looked for, the exe's path has no ANSI form");
+            return contents;
+        }
+    }
     for (const wchar_t* extension : {L".cfg", L".config"}) {
         TextBuffer name;
-        if (!externalName(modulePath, extension, name) || !fileExists(name.c_str())) continue;
+        if (!externalName(modulePath, extension, name)) {
+            TRACE("config  external %S file: its name has no ANSI form", extension);
+            continue;
+        }
+        if (!fileExists(name.c_str())) {
+            TRACE("config  %s: absent", name.c_str());
+            continue;
+        }
         if (readWholeFile(name.c_str(), contents)) break;
     }
     return contents;

@@ -5,6 +5,8 @@
 #include "config/external_config.h"
 #include "config/line_reader.h"
 #include "text/ascii.h"
+#include "trace/launch_facts.h"
+#include "trace/trace.h"
 
 #include <cstring>
 
@@ -12,6 +14,7 @@ LaunchConfig::LaunchConfig()
 {
     establishAppPaths(modulePath_);
     join(readExternalConfig(modulePath_), readArchiveComment(modulePath_.c_str()));
+    if (traceOn) traceConfigLines(*this);
 }
 
 LaunchConfig::LaunchConfig(const TextBuffer& externalPart, const TextBuffer& embeddedPart)
@@ -59,6 +62,7 @@ TextBuffer LaunchConfig::forEachValue(const TextBuffer& key, ValueCallback callb
     LineView line;
     // A callback takes its value NUL-terminated: only matching lines are copied.
     TextBuffer value;
+    bool matched = false;
     while (reader.nextLine(line)) {
         // A line ends at CR, LF or NUL, none of them a space, so no skip runs past it.
         const char* end = line.start + line.length;
@@ -66,10 +70,13 @@ TextBuffer LaunchConfig::forEachValue(const TextBuffer& key, ValueCallback callb
         if (end - start < key.length() || !sameIgnoringAsciiCase(start, key.c_str(), key.length())) continue;
         const char* found = skipSpaces(start + key.length());
         if (*found == '=') found = skipSpaces(found + 1);
-        if (!callback) return TextBuffer(found, static_cast<int>(end - found));
         value.clear();
         value.append(found, static_cast<int>(end - found));
+        if (traceOn) traceConfigValue(*this, key, line.start, value.c_str());
+        if (!callback) return value;
         callback(context, value.c_str());
+        matched = true;
     }
+    if (!matched) TRACE("config  %s: no line%s", key.c_str(), embeddedOnly ? " in the archive comment" : "");
     return TextBuffer();
 }

@@ -2,6 +2,7 @@
 #include "launch/launch_end.h"
 #include "splash/splash.h"
 #include "text/code_page.h"
+#include "trace/trace.h"
 
 #include <windows.h>
 
@@ -39,8 +40,10 @@ void writeErrorLine(TextBuffer line)
 int endOnConsole(const LaunchOutcome& outcome)
 {
     if (outcome.result == LaunchSucceeded) return outcome.mainThrew ? consoleExceptionStatus : 0;
-    writeErrorLine(launchErrorText(outcome.result, outcome.vmMajor, outcome.vmMinor, outcome.requiredMajor,
-                                   outcome.requiredMinor, nullptr, outcome.detail));
+    TextBuffer message = launchErrorText(outcome.result, outcome.vmMajor, outcome.vmMinor, outcome.requiredMajor,
+                                         outcome.requiredMinor, nullptr, outcome.detail);
+    TRACE("console  message %d written to standard error: %s", static_cast<int>(outcome.result), message.c_str());
+    writeErrorLine(message);
     closeActiveSplashAfter(splashCloseAfterError);
     return consoleFailureStatus;
 }

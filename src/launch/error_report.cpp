@@ -2,6 +2,7 @@
 
 #include "splash/splash.h"
 #include "text/code_page.h"
+#include "trace/trace.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -88,6 +89,7 @@ void showLaunchError(LaunchError code, int vmMajor, int vmMinor, int requiredMaj
     TextBuffer message = launchErrorText(code, vmMajor, vmMinor, requiredMajor, requiredMinor, nullptr, detail);
     TextBuffer caption;
     loadResourceString(ErrorCaption, caption);
+    TRACE("box  message %d shown: %s", static_cast<int>(code), message.c_str());
     showMessageBox(activeSplashWindow(), message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
     closeActiveSplashAfter(splashCloseAfterError);
 }

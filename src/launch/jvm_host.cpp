@@ -2,6 +2,8 @@
 
 #include "text/code_page.h"
 #include "text/path_text.h"
+#include "trace/launch_facts.h"
+#include "trace/trace.h"
 #include "tray/tray_callbacks.h"
 
 #include <windows.h>
@@ -36,6 +38,7 @@ void widenPathForLibrary(const TextBuffer& libraryPath)
     assignment.append(folderOf(libraryPath));
     assignment.append("..");
     if (!assignment.failed()) _putenv(assignment.c_str());
+    TRACE("load  PATH widened by %s.., loading again", folderOf(libraryPath).c_str());
 }
 
 jint callCreate(CreateJavaVm create, const StringList& options, JvmHost::ExitHook exitHook, JavaVM** vm,
@@ -48,8 +51,10 @@ jint callCreate(CreateJavaVm create, const StringList& options, JvmHost::ExitHoo
     for (; count < options.count(); ++count) {
         vmOptions[count].optionString = const_cast<char*>(options.at(count));
         vmOptions[count].extraInfo = nullptr;
+        TRACE("jvm  option %d: %s", count, options.at(count));
     }
     if (exitHook) {
+        TRACE("jvm  option %d: exit (the launcher's exit hook)", count);
         vmOptions[count].optionString = const_cast<char*>("exit");
         vmOptions[count++].extraInfo = reinterpret_cast<void*>(exitHook);
     }
@@ -98,25 +103,40 @@ LaunchError JvmHost::createVm(const char* libraryPath)
 {
     // A VM started without one of its options would run the application wrongly.
     if (options.failed()) {
+        TRACE("jvm  an option could not be held: no VM is started");
         options.release();
         return VmCreateFailed;
     }
     UINT mode = SetErrorMode(0);
     SetErrorMode(mode | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     TextBuffer library = fullPathOf(libraryPath);
-    if (library.empty()) return RuntimeNotFound;
+    if (library.empty()) {
+        TRACE("load  nothing to load");
+        return RuntimeNotFound;
+    }
+    if (traceOn) traceLibraryToLoad(library);
     // Its own DLLs are then looked for in its folder, never in the current directory: a DLL
     // directory takes the current directory's place in the search. (Wine takes an empty
     // one, the usual way to say so, for none.)
     SetDllDirectoryA(folderOf(library).c_str());
+    TRACE("load  DLL directory set to %s", folderOf(library).c_str());
     if (!runtimeLibrary.load(library.c_str())) {
+        if (traceOn) traceLoadFailure();
         widenPathForLibrary(library);
-        if (!runtimeLibrary.load(library.c_str())) return RuntimeNotFound;
+        if (!runtimeLibrary.load(library.c_str())) {
+            if (traceOn) traceLoadFailure();
+            return RuntimeNotFound;
+        }
     }
+    TRACE("load  loaded");
     FARPROC symbol = runtimeLibrary.symbol("JNI_CreateJavaVM");
     auto create = reinterpret_cast<CreateJavaVm>(reinterpret_cast<void (*)()>(symbol));
-    if (!create) return RuntimeNotValid;
+    if (!create) {
+        TRACE("load  the library exports no JNI_CreateJavaVM");
+        return RuntimeNotValid;
+    }
     jint created = callCreate(create, options, exitHook, &vm, &env);
+    TRACE("jvm  JNI_CreateJavaVM returned %ld", static_cast<long>(created));
     // Options are used once, whatever the outcome.
     options.release();
     if (created != JNI_OK) {
@@ -132,19 +152,25 @@ bool JvmHost::queryVmVersion(TextBuffer& out)
     if (!env) return false;
     jclass system = env->FindClass("java/lang/System");
     if (!system) {
+        TRACE("jvm  java.lang.System not found: no version");
         clearJavaException(env, false);
         return false;
     }
     jmethodID getProperty = env->GetStaticMethodID(system, "getProperty", "(Ljava/lang/String;)Ljava/lang/String;");
     if (!getProperty) {
+        TRACE("jvm  System.getProperty not found: no version");
         clearJavaException(env, false);
         env->DeleteLocalRef(system);
         return false;
     }
     // java.version is Java's own; HotSpot 6 to 8 put the VM's build ("25.352-b08") in
     // java.vm.version, which only stands in when a VM has no java.version.
-    if (!readStringProperty(env, system, getProperty, "java.version", out))
-        readStringProperty(env, system, getProperty, "java.vm.version", out);
+    if (readStringProperty(env, system, getProperty, "java.version", out))
+        TRACE("jvm  java.version = %s", out.c_str());
+    else if (readStringProperty(env, system, getProperty, "java.vm.version", out))
+        TRACE("jvm  java.version is null; java.vm.version = %s", out.c_str());
+    else
+        TRACE("jvm  java.version and java.vm.version are null");
     env->DeleteLocalRef(system);
     return true;
 }
@@ -157,7 +183,9 @@ void JvmHost::release()
         bool attachesDaemons = vm->GetEnv(&probe, JNI_VERSION_1_4) == JNI_OK;
         vm->DetachCurrentThread();
         handTrayCallbacksOver(attachesDaemons ? vm : nullptr);
-        vm->DestroyJavaVM();
+        TRACE("jvm  DestroyJavaVM called");
+        jint destroyed = vm->DestroyJavaVM();
+        TRACE("jvm  DestroyJavaVM returned %ld", static_cast<long>(destroyed));
         vm = nullptr;
         if (!trayVmDestroyed()) runtimeLibrary.leaveLoaded();
     }

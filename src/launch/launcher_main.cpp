@@ -7,6 +7,8 @@
 #include "launch/working_directory.h"
 #include "splash/splash.h"
 #include "text/string_list.h"
+#include "trace/launch_facts.h"
+#include "trace/trace.h"
 #include "tray/tray.h"
 
 #include <windows.h>
@@ -34,6 +36,8 @@ LaunchError checkMinimumVersion(JvmHost& host, JavaVersion& running, JavaVersion
     if (!readVersion(minimum.c_str(), required)) return MinimumVersionInvalid;
     TextBuffer vmVersion;
     if (!host.queryVmVersion(vmVersion) || !readVersion(vmVersion.c_str(), running)) return VersionUnavailable;
+    TRACE("jvm  version %d.%d against minjre %d.%d: %s", running.major, running.minor, required.major, required.minor,
+          isTooLow(running, required) ? "too low" : "enough");
     return isTooLow(running, required) ? VersionTooLow : LaunchSucceeded;
 }
 
@@ -43,10 +47,13 @@ int runLaunch(int argumentCount, char** arguments, LaunchEnd end)
 {
     JvmHost& host = *activeJvmHost;
     applyForcedWorkingDirectory();
+    if (traceOn) traceWorkingDirectory();
 
     addCollectedOptions(host, "option", "");
     addCollectedOptions(host, "property", "-D");
-    host.addOption("-Djava.class.path=" + activeConfig->buildClassPath());
+    TextBuffer classPath = activeConfig->buildClassPath();
+    if (traceOn) traceClassPath(classPath);
+    host.addOption("-Djava.class.path=" + classPath);
     host.addOption("-Dnuv.app.path=" + activeConfig->getAppPath());
     host.addOption("-Dapplication.home=" + activeConfig->getAppHome());
 
@@ -76,8 +83,11 @@ int runLaunch(int argumentCount, char** arguments, LaunchEnd end)
 
 int launcherMain(int argc, char** argv, LaunchEnd end)
 {
+    openTrace();
+    if (traceOn) traceLauncher(argc - 1);
     HBITMAP splashBitmap = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(splashBitmapId));
     if (splashBitmap) startSplash(splashBitmap, "Please wait ...");
+    else TRACE("splash  none: the exe carries no splash bitmap");
 
     LaunchConfig config;
     JvmHost host;
@@ -92,5 +102,6 @@ int launcherMain(int argc, char** argv, LaunchEnd end)
     shutdownTray();
     activeConfig = nullptr;
     activeJvmHost = nullptr;
+    TRACE("exit  status %d", status);
     return status;
 }

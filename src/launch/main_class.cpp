@@ -3,6 +3,8 @@
 #include "launch/java_exception.h"
 
 #include "text/code_page.h"
+#include "trace/main_facts.h"
+#include "trace/trace.h"
 
 #include <cstring>
 #include <cwchar>
@@ -104,14 +106,19 @@ LaunchError JvmHost::runMain(const char* mainClass, int argumentCount, char** ar
     LaunchError result = LaunchSucceeded;
     if (!mainType) {
         result = reportsMissingClass(failure, mainClass) ? MainClassNotFound : MainClassNotLoadable;
+        if (traceOn) traceMainClassFailure(mainClass, result == MainClassNotFound, failure);
     } else if (jmethodID main = env->GetStaticMethodID(mainType, "main", "([Ljava/lang/String;)V")) {
+        TRACE("main  class %s: found, with main(String[])", mainClass);
         jobjectArray array = buildArgumentArray(env, argumentCount, arguments);
         if (array) {
+            TRACE("main  main called with %d arguments", argumentCount);
             env->CallStaticVoidMethod(mainType, main, array);
+            if (traceOn) traceMainEnd(env);
             // An exception out of main is printed and discarded: the launch itself succeeded.
             mainEndedByException = clearJavaException(env, true);
             env->DeleteLocalRef(array);
         } else {
+            TRACE("main  the arguments cannot be held: main is not called");
             clearJavaException(env, false);
             result = VmCreateFailed;
         }
@@ -120,6 +127,7 @@ LaunchError JvmHost::runMain(const char* mainClass, int argumentCount, char** ar
         takeJavaException(env, failure);
         bool noMethod = failure.length() == 0 || startsWith(failure, L"java.lang.NoSuchMethodError");
         result = noMethod ? MainMethodMissing : MainClassNotLoadable;
+        if (traceOn) traceMainMethodFailure(mainClass, noMethod, failure);
     }
     if (mainType) env->DeleteLocalRef(mainType);
     if (loadFailure) *loadFailure = result == MainClassNotLoadable ? boxDetail(failure) : TextBuffer();

@@ -4,6 +4,8 @@
 #include "runtime/registry_runtime.h"
 #include "runtime/runtime_choice.h"
 #include "text/ascii.h"
+#include "trace/launch_facts.h"
+#include "trace/trace.h"
 #include "win32/handles.h"
 
 #include <cstring>
@@ -36,12 +38,13 @@ const char* nextNumber(const char*& text, int& length)
 bool offerInstallation(const RegistryKey& vendor, const char* version, RuntimeChoice& choice)
 {
     RegistryKey installer(vendor.get(), (TextBuffer(version) + "\\hotspot\\MSI").c_str(), KEY_READ);
+    TRACE("runtime a    %s\\hotspot\\MSI: %s", version, installer.valid() ? "key open" : "key absent");
     TextBuffer folder;
     if (!installer.valid() || !readRegistryText(installer.get(), "Path", folder) || folder.empty()) return false;
     endWithSeparator(folder);
     for (const char* library : libraries) {
         TextBuffer path = folder + library;
-        if (fileExists(path.c_str()) && choice.offer(path)) return true;
+        if (tracedFileExists(path.c_str()) && choice.offer(path)) return true;
     }
     return false;
 }
@@ -82,6 +85,7 @@ TextBuffer queryAdoptiumRuntime(TextBuffer* passedOver)
     Highest loadable, foreign;
     for (const char* vendorKey : vendorKeys) {
         RegistryKey vendor(HKEY_LOCAL_MACHINE, vendorKey, KEY_READ);
+        TRACE("runtime a  HKLM\\%s: %s", vendorKey, vendor.valid() ? "key open" : "key absent");
         if (!vendor.valid()) continue;
         char version[MAX_PATH];
         for (DWORD index = 0;; ++index) {
@@ -90,7 +94,10 @@ TextBuffer queryAdoptiumRuntime(TextBuffer* passedOver)
             if (status == ERROR_MORE_DATA) continue;
             if (status != ERROR_SUCCESS) break;
             // Only a higher version is worth a look at its folder.
-            if (!loadable.library.empty() && compareVersionNames(version, loadable.version.c_str()) <= 0) continue;
+            if (!loadable.library.empty() && compareVersionNames(version, loadable.version.c_str()) <= 0) {
+                TRACE("runtime a    %s: not above %s, passed by", version, loadable.version.c_str());
+                continue;
+            }
             RuntimeChoice installation;
             offerInstallation(vendor, version, installation);
             loadable.offer(installation.library, version);

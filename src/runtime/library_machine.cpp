@@ -1,5 +1,7 @@
 #include "runtime/library_machine.h"
 
+#include "trace/launch_facts.h"
+#include "trace/trace.h"
 #include "win32/handles.h"
 #include "win32/pe_headers.h"
 
@@ -8,5 +10,8 @@ bool isForeignMachineLibrary(const char* path)
     FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     PeHeaders headers;
-    return file.valid() && readPeHeaders(file.get(), headers) && headers.machine != IMAGE_FILE_MACHINE_I386;
+    bool image = file.valid() && readPeHeaders(file.get(), headers);
+    if (image) TRACE("runtime %c  %s: built for %s", tracedSource, path, machineName(headers.machine));
+    else TRACE("runtime %c  %s: not read as a PE image, loading decides", tracedSource, path);
+    return image && headers.machine != IMAGE_FILE_MACHINE_I386;
 }

@@ -1,14 +1,18 @@
 #include "runtime/runtime_choice.h"
 
 #include "runtime/library_machine.h"
+#include "trace/launch_facts.h"
+#include "trace/trace.h"
 
 bool RuntimeChoice::offer(const TextBuffer& candidate)
 {
     if (candidate.empty()) return false;
     if (isForeignMachineLibrary(candidate.c_str())) {
+        TRACE("runtime %c  %s: a library for another machine, passed over", tracedSource, candidate.c_str());
         if (passedOver.empty()) passedOver = candidate;
         return false;
     }
+    TRACE("runtime %c  %s: found", tracedSource, candidate.c_str());
     library = candidate;
     return true;
 }

@@ -7,6 +7,8 @@
 #include "runtime/registry_runtime.h"
 #include "runtime/runtime_choice.h"
 #include "text/ascii.h"
+#include "trace/launch_facts.h"
+#include "trace/trace.h"
 #include "win32/handles.h"
 
 namespace {
@@ -43,7 +45,7 @@ TextBuffer configuredLibrary(const LaunchConfig& config)
     TextBuffer configured = expandEnvironment(config.getValue("jvmdll"));
     if (configured.empty()) return configured;
     TextBuffer resolved = resolveAppPath(configured);
-    return fileExists(resolved.c_str()) ? resolved : TextBuffer();
+    return tracedFileExists(resolved.c_str()) ? resolved : TextBuffer();
 }
 
 // Offers the library in `folder` (ending in a separator), then those in its
@@ -51,14 +53,17 @@ TextBuffer configuredLibrary(const LaunchConfig& config)
 bool probeFolder(const TextBuffer& folder, RuntimeChoice& choice)
 {
     TextBuffer library = folder + "jvm.dll";
-    if (fileExists(library.c_str()) && choice.offer(library)) return true;
+    if (tracedFileExists(library.c_str()) && choice.offer(library)) return true;
     WIN32_FIND_DATAA entry;
     FindHandle search((folder + "*.*").c_str(), entry);
-    if (!search.valid()) return false;
+    if (!search.valid()) {
+        TRACE("runtime e  %s: folder absent", folder.c_str());
+        return false;
+    }
     do {
         if (!isSubFolder(entry)) continue;
         library = folder + entry.cFileName + "\\jvm.dll";
-        if (fileExists(library.c_str()) && choice.offer(library)) return true;
+        if (tracedFileExists(library.c_str()) && choice.offer(library)) return true;
     } while (search.next(entry));
     return false;
 }
@@ -93,9 +98,13 @@ bool runSource(const LaunchConfig& config, char letter, RuntimeChoice& choice)
 TextBuffer LaunchConfig::findRuntimeLibrary(TextBuffer* passedOver) const
 {
     TextBuffer order = searchOrder(getValue("jre_order"));
+    TRACE("runtime    order %s", order.c_str());
     RuntimeChoice choice;
-    for (int i = 0; i < order.length(); ++i)
+    for (int i = 0; i < order.length(); ++i) {
+        if (traceOn) traceRuntimeSource(order[i]);
         if (runSource(*this, order[i], choice)) break;
+    }
+    if (traceOn) traceRuntimeOutcome(choice.library, choice.passedOver);
     return choice.result(passedOver);
 }
 
@@ -106,7 +115,11 @@ TextBuffer LaunchConfig::searchRuntimeHomes(TextBuffer* passedOver) const
     RuntimeChoice choice;
     TextBuffer home;
     for (const char* variable : variables) {
-        if (!readEnvironment(variable, home) || home.empty()) continue;
+        if (!readEnvironment(variable, home) || home.empty()) {
+            TRACE("runtime e  %s: not set", variable);
+            continue;
+        }
+        TRACE("runtime e  %s = %s", variable, home.c_str());
         endWithSeparator(home);
         for (const char* subFolder : subFolders)
             if (probeFolder(home + subFolder, choice)) return choice.result(passedOver);

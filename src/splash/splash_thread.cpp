@@ -1,6 +1,7 @@
 #include "splash/splash.h"
 #include "splash/splash_thread.h"
 #include "splash/splash_window.h"
+#include "trace/trace.h"
 #include "win32/handles.h"
 
 #include <process.h>
@@ -33,6 +34,7 @@ SplashThread::~SplashThread()
 
 bool SplashThread::onThreadStart()
 {
+    if (traceOn) traceNameThread("splash");
     {
         ProcessLock::Held held(splashLock);
         activeSplash = this;
@@ -43,6 +45,7 @@ bool SplashThread::onThreadStart()
         ProcessLock::Held held(splashLock);
         window_ = created;
     }
+    TRACE("splash  window %s", shown ? "shown" : "not created");
     SetEvent(startupEvent_);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
     return shown;
@@ -73,6 +76,8 @@ void SplashThread::closeAfter(int milliseconds)
 {
     HWND window = windowHandle();
     if (!window) return;
+    if (milliseconds >= 0) TRACE("splash  close in %d ms arranged", milliseconds);
+    else TRACE("splash  pending close cancelled");
     closeArranged_ = true;
     requestedDelay_ = milliseconds;
     if (!delayRequestPosted_) delayRequestPosted_ = PostMessageA(window, splashDelayMessage, 0, 0) != 0;
@@ -81,6 +86,7 @@ void SplashThread::closeAfter(int milliseconds)
 void SplashThread::closeNow()
 {
     HWND window = windowHandle();
+    if (window) TRACE("splash  close now asked");
     if (window && !closePosted_) closePosted_ = PostMessageA(window, WM_CLOSE, 0, 0) != 0;
 }
 
@@ -138,7 +144,10 @@ void closeActiveSplashAfter(int milliseconds)
 void closeActiveSplashAfterUnlessArranged(int milliseconds)
 {
     ProcessLock::Held held(splashLock);
-    if (activeSplash && !activeSplash->closeArranged()) activeSplash->closeAfter(milliseconds);
+    if (activeSplash && !activeSplash->closeArranged()) {
+        TRACE("splash  main is over: the launcher closes it");
+        activeSplash->closeAfter(milliseconds);
+    }
 }
 
 void closeActiveSplashNow()

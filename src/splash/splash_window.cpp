@@ -1,6 +1,7 @@
 #include "splash/splash_window.h"
 
 #include "splash/splash_thread.h"
+#include "trace/trace.h"
 #include "win32/window_class.h"
 
 namespace {
@@ -39,6 +40,7 @@ LRESULT CALLBACK splashWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         return 0;
     case WM_TIMER:
     case WM_KEYDOWN:
+        TRACE("splash  %s: closing", message == WM_TIMER ? "timer ran out" : "key pressed");
         PostMessageA(window, WM_CLOSE, 0, 0);
         return 0;
     // System keys (Alt+F4 among them) and clicks do nothing; the window cannot be dragged.
@@ -54,6 +56,7 @@ LRESULT CALLBACK splashWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         if (SplashThread* owner = ownerOf(window)) owner->applyRequestedDelay(window);
         return 0;
     case WM_DESTROY:
+        TRACE("splash  window closed");
         if (SplashThread* owner = ownerOf(window)) owner->windowDestroyed();
         PostQuitMessage(0);
         return 0;

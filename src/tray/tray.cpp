@@ -1,5 +1,6 @@
 #include "tray/tray.h"
 
+#include "trace/trace.h"
 #include "tray/tray_callbacks.h"
 #include "tray/tray_icon.h"
 #include "tray/tray_lock.h"
@@ -24,7 +25,11 @@ void startTray()
     publishTrayThread(createTrayThread(onTrayMouseMessage, onTrayMenuCommand));
 }
 
-void JNICALL removeTrayOnVmExit(jint) { removeTrayAtExit(); }
+void JNICALL removeTrayOnVmExit(jint status)
+{
+    TRACE("exit  System.exit(%ld)", static_cast<long>(status));
+    removeTrayAtExit();
+}
 
 void shutdownTray()
 {

@@ -1,6 +1,7 @@
 #include "tray/tray_icon.h"
 
 #include "text/text_buffer.h"
+#include "trace/trace.h"
 
 #include <shlwapi.h>
 
@@ -62,14 +63,16 @@ void removeTrayIconEntry(int index)
 void addTrayIcon(TrayIcon& icon)
 {
     if (icon.shown) return;
-    Shell_NotifyIconA(NIM_ADD, &icon.data);
+    BOOL added = Shell_NotifyIconA(NIM_ADD, &icon.data);
+    TRACE("tray  icon %u added%s", icon.data.uID, added ? "" : ", though the shell refused it");
     icon.shown = 1;
 }
 
 void deleteTrayIcon(TrayIcon& icon)
 {
     if (!icon.shown) return;
-    Shell_NotifyIconA(NIM_DELETE, &icon.data);
+    BOOL removed = Shell_NotifyIconA(NIM_DELETE, &icon.data);
+    TRACE("tray  icon %u removed%s", icon.data.uID, removed ? "" : ", though the shell refused it");
     icon.shown = 0;
 }
 

@@ -1,5 +1,6 @@
 #include "tray/tray_thread.h"
 
+#include "trace/trace.h"
 #include "tray/tray_lock.h"
 #include "win32/window_class.h"
 
@@ -96,8 +97,10 @@ bool createWindow(TrayWindow& window)
 
 int TrayThread::run()
 {
+    if (traceOn) traceNameThread("tray");
     window = new TrayWindow;
     bool created = window && createWindow(*window);
+    TRACE("tray  window %s", created ? "ready" : "not created");
     SetEvent(readyEvent);
     return created ? 1 : 0;
 }

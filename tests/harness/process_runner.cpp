@@ -70,7 +70,7 @@ void printBoxes(const std::wstring& commandLine, const std::vector<SeenMessageBo
 }  // namespace
 
 const std::vector<std::string> machineLaunchVariables = {"STUBJVM_*", "JAVA_HOME", "JRE_HOME", "CLASSPATH",
-                                                           "CLASS_PATH"};
+                                                           "CLASS_PATH", "NUV_TRACE"};
 
 ProcessResult runProcess(const std::string& program, const ProcessOptions& options)
 {
