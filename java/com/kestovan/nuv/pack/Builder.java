@@ -90,11 +90,23 @@ final class Builder {
         }
     }
 
+    /** The launcher nuvpack.jar carries for --arch (x86 by default), or the one --launcher names, checked against --arch. */
     private PeImage launcher() throws PackException {
         if (options.launcher == null) {
-            byte[] bytes = resource("launcher/nuv.exe");
-            if (bytes == null) throw new PackException("this nuvpack.jar carries no launcher; give one with --launcher nuv.exe");
-            return PeImage.read(bytes);
+            Arch arch = options.arch == null ? Arch.X86 : options.arch;
+            byte[] bytes = resource(arch.resource);
+            if (bytes == null)
+                throw new PackException("this nuvpack.jar carries no " + arch.flag + " launcher (" + arch.resource
+                    + "); give one with --launcher");
+            PeImage image;
+            try {
+                image = PeImage.read(bytes);
+            } catch (PackException e) {
+                image = null;
+            }
+            if (image == null || image.arch() != arch)
+                throw new PackException("nuvpack.jar is damaged: its " + arch.resource + " is no " + arch.flag + " launcher");
+            return image;
         }
         String label = "--launcher " + options.launcher;
         PeImage image;
@@ -104,6 +116,13 @@ final class Builder {
             throw e.getMessage().startsWith(label) ? e : new PackException(label + ": " + e.getMessage());
         }
         if (image.isSigned()) throw new PackException(label + ": " + PeImage.SIGNED);
+        Arch arch = image.arch();
+        if (arch == null)
+            throw new PackException(label + ": the launcher is a " + image.format() + " image for machine "
+                + String.format("0x%04X", image.machine()) + "; nuvpack packs x86 (PE32) and x64 (PE32+) launchers");
+        if (options.arch != null && arch != options.arch)
+            throw new PackException(label + ": the launcher is an " + arch.flag + " one, not the " + options.arch.flag
+                + " one --arch " + options.arch.flag + " asks for");
         return image;
     }
 

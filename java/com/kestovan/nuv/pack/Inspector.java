@@ -30,11 +30,20 @@ final class Inspector {
         long tailStart = size - tailLength;
         byte[] tail = Inputs.readAt(program, label, tailStart, tailLength);
         out.println(program + ": " + size + " bytes, launcher image " + image.imageLength() + " bytes");
+        out.println(machine(image));
         int record = configuration(tail, tailStart, image, charset, out);
         archive(program, tail, tailStart, out);
         resources(image, out);
         if (record >= 0) out.println(SignatureRoom.describe(tail, tailStart, tailStart + record, image, label));
         else out.println("signed: " + (image.isSigned() ? "yes (Authenticode certificate table, " + image.certificateSize() + " bytes)" : "no"));
+    }
+
+    /** Which launcher the image is, as --arch names it, and the Java runtimes it can load. */
+    static String machine(PeImage image) {
+        String header = image.format() + " (" + String.format("0x%04X", image.machine()) + ")";
+        Arch arch = image.arch();
+        if (arch == null) return "machine: " + header + ", which no nuv launcher is built for";
+        return "machine: " + arch.flag + ", " + header + ", for a " + arch.bits + " Java runtime";
     }
 
     /**
