@@ -98,14 +98,14 @@ final class Builder {
             if (bytes == null)
                 throw new PackException("this nuvpack.jar carries no " + arch.flag + " launcher (" + arch.resource
                     + "); give one with --launcher");
+            PackException damaged = new PackException("nuvpack.jar is damaged: its " + arch.resource + " is no " + arch.flag + " launcher");
             PeImage image;
             try {
                 image = PeImage.read(bytes);
             } catch (PackException e) {
-                image = null;
+                throw damaged;
             }
-            if (image == null || image.arch() != arch)
-                throw new PackException("nuvpack.jar is damaged: its " + arch.resource + " is no " + arch.flag + " launcher");
+            if (image.arch() != arch) throw damaged;
             return image;
         }
         String label = "--launcher " + options.launcher;

@@ -39,7 +39,7 @@ final class Inspector {
     }
 
     /** Which launcher the image is, as --arch names it, and the Java runtimes it can load. */
-    static String machine(PeImage image) {
+    private static String machine(PeImage image) {
         String header = image.format() + " (" + String.format("0x%04X", image.machine()) + ")";
         Arch arch = image.arch();
         if (arch == null) return "machine: " + header + ", which no nuv launcher is built for";
