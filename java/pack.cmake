@@ -3,6 +3,11 @@
 find_package(Java 1.8 REQUIRED COMPONENTS Runtime Development)
 
 set(nuvpack_jar ${CMAKE_BINARY_DIR}/nuvpack.jar)
+# NUV64_LAUNCHER: nuv64.exe, the launcher for 64-bit Java runtimes, from a build of its own
+# (target nuv64_launcher when this tree makes it).
+if(NOT NUV64_LAUNCHER)
+  message(FATAL_ERROR "NUV64_LAUNCHER is not set: nuvpack.jar carries nuv64.exe beside nuv.exe")
+endif()
 # Always run: the support classes come from another target whose files are not known here;
 # the script itself skips what is up to date.
 add_custom_target(nuvpack ALL
@@ -11,6 +16,7 @@ add_custom_target(nuvpack ALL
     -DSOURCES=${CMAKE_SOURCE_DIR}/java/com/kestovan/nuv/pack
     -DLAUNCHER=$<TARGET_FILE:nuv>
     -DCONSOLE_LAUNCHER=$<TARGET_FILE:nuvc>
+    -DLAUNCHER64=${NUV64_LAUNCHER}
     -DSUPPORT=${CMAKE_BINARY_DIR}/java/support
     -DWORK=${CMAKE_BINARY_DIR}/java/nuvpack
     -DOUTPUT=${nuvpack_jar}
@@ -18,6 +24,9 @@ add_custom_target(nuvpack ALL
   BYPRODUCTS ${nuvpack_jar} ${CMAKE_BINARY_DIR}/java/nuvpack/classes.stamp
   VERBATIM)
 add_dependencies(nuvpack nuv nuvc)
+if(TARGET nuv64_launcher)
+  add_dependencies(nuvpack nuv64_launcher)
+endif()
 if(TARGET nuv_java_support)
   add_dependencies(nuvpack nuv_java_support)
 endif()

@@ -13,6 +13,21 @@ target_link_libraries(nuv_unstripped PRIVATE nuvcore)
 target_link_options(nuv_unstripped PRIVATE -Wl,--no-insert-timestamp)
 set_target_properties(nuv_unstripped PROPERTIES ENABLE_EXPORTS ON)
 
+# A PE32+ image linked the same way, for the x64 side of the same tests: the x64 launcher comes
+# from a build of its own, linked with -s.
+find_program(NUV_X64_CC x86_64-w64-mingw32-gcc-posix REQUIRED)
+find_program(NUV_X64_WINDRES x86_64-w64-mingw32-windres REQUIRED)
+set(image64 ${CMAKE_BINARY_DIR}/bin/nuv64_unstripped.exe)
+add_custom_command(OUTPUT ${image64}
+  COMMAND ${NUV_X64_WINDRES} -I ${CMAKE_SOURCE_DIR}/res ${CMAKE_SOURCE_DIR}/res/nuv.rc -O coff
+          -o ${CMAKE_BINARY_DIR}/java/image64_res.o
+  COMMAND ${NUV_X64_CC} -g -O1 -mwindows -static -Wl,--no-insert-timestamp
+          ${CMAKE_SOURCE_DIR}/java/test/image64.c ${CMAKE_BINARY_DIR}/java/image64_res.o -o ${image64}
+  DEPENDS ${CMAKE_SOURCE_DIR}/java/test/image64.c ${CMAKE_SOURCE_DIR}/res/nuv.rc ${CMAKE_SOURCE_DIR}/res/nuv.ico
+          ${CMAKE_SOURCE_DIR}/res/nuv.manifest
+  VERBATIM)
+add_custom_target(nuv64_unstripped DEPENDS ${image64})
+
 # Reports what Windows' resource functions find in a packed program.
 add_executable(pack_resource_probe ${CMAKE_SOURCE_DIR}/java/test/resource_probe.cpp)
 target_link_libraries(pack_resource_probe PRIVATE version gdi32 user32)
@@ -27,7 +42,7 @@ add_custom_command(OUTPUT ${nuvpack_test_classes}.stamp
   DEPENDS ${nuvpack_tests} ${CMAKE_BINARY_DIR}/java/nuvpack/classes.stamp
   VERBATIM)
 add_custom_target(nuvpack_tests ALL DEPENDS ${nuvpack_test_classes}.stamp)
-add_dependencies(nuvpack_tests nuvpack nuv_unstripped pack_resource_probe jvm_stub java_test_apps)
+add_dependencies(nuvpack_tests nuvpack nuv_unstripped nuv64_unstripped pack_resource_probe jvm_stub java_test_apps)
 
 foreach(test_file ${nuvpack_tests})
   get_filename_component(test_class ${test_file} NAME_WE)
@@ -38,6 +53,7 @@ foreach(test_file ${nuvpack_tests})
     COMMAND ${Java_JAVA_EXECUTABLE}
       -Dnuvpack.jar=${nuvpack_jar}
       -Dnuv.bin=${CMAKE_BINARY_DIR}/bin
+      -Dnuv64.launcher=${NUV64_LAUNCHER}
       -Dnuvpack.probe=$<TARGET_FILE:pack_resource_probe>
       -Dnuvpack.pecheck=${CMAKE_SOURCE_DIR}/java/test/pe_check.py
       -jar ${junit_jar} --disable-banner --disable-ansi-colors --details=tree --fail-if-no-tests

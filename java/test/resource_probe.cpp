@@ -76,8 +76,15 @@ int main(int argc, char** argv)
 {
     if (argc < 2) return 2;
     HMODULE module = LoadLibraryExA(argv[1], nullptr, DONT_RESOLVE_DLL_REFERENCES);
-    if (!module) { std::printf("image refused %lu\n", GetLastError()); return 1; }
-    std::printf("image loaded\n");
+    if (module) {
+        std::printf("image loaded\n");
+    } else {
+        // A 32-bit process maps a 64-bit image only as a data file, which is enough for its resources.
+        DWORD error = GetLastError();
+        module = LoadLibraryExA(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (!module) { std::printf("image refused %lu\n", error); return 1; }
+        std::printf("image loaded for its resources\n");
+    }
     char text[256];
     for (int id = 1; id <= 10; id++)
         if (LoadStringA(module, id, text, sizeof text) > 0) std::printf("string %d %s\n", id, text);

@@ -16,10 +16,13 @@
 #   nuv_pack_test.sh realvm-console BUILD a command-line tool packed with --console behaves in a script as java
 #                                         does on HotSpot: the same output, error and exit status
 #                                         for the same input through pipes
+# A mode ending in -x64 (archive-x64, signed-x64, merged-x64) builds the program with --arch x64.
 set -euo pipefail
 mode=$1 build=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$build/scratch-nuv-pack-$mode
+arch=x86
+case $mode in *-x64) arch=x64 mode=${mode%-x64} ;; esac
 rm -rf "$work" && mkdir -p "$work"
 config=$work/app.conf
 printf 'mainclass demo.Hello\n' > "$config"
@@ -70,7 +73,7 @@ if [ "$mode" = realvm-support ]; then
   python3 -c 'import struct,sys; rows=(b"\x40\x80\xc0"*8)*8; sys.stdout.buffer.write(b"BM"+struct.pack("<IHHI",54+len(rows),0,0,54)+struct.pack("<IiiHHIIiiII",40,8,8,1,24,0,len(rows),2835,2835,0,0)+rows)' > "$work/splash.bmp"
   splash=(--splash "$work/splash.bmp")
 fi
-pack() { java -jar "$build/nuvpack.jar" build "${jars[@]}" --config "$config" "${splash[@]}" "${console[@]}" "$@" -o "$work/app.exe"; }
+pack() { java -jar "$build/nuvpack.jar" build --arch "$arch" "${jars[@]}" --config "$config" "${splash[@]}" "${console[@]}" "$@" -o "$work/app.exe"; }
 pack 2> "$work/pack.txt" || { cat "$work/pack.txt"; exit 1; }
 cat "$work/pack.txt"
 case $mode in *signed*)
@@ -102,6 +105,7 @@ archive)
   diff <(unzip -Z1 "$work/app.exe") "$work/entries.txt"
   # The comment is the file's tail: its last line ends in CR LF too.
   [ "$(tail -c 2 "$work/app.exe" | od -An -tx1 | tr -d ' ')" = 0d0a ]
+  java -jar "$build/nuvpack.jar" inspect "$work/app.exe" | grep -q "^machine: $arch, "
   ;;
 signed)
   unzip -tq "$work/app.exe"

@@ -34,6 +34,8 @@ final class BuildOptions {
     boolean noCheck;
     /** The console launcher instead of the windowed one. */
     boolean console;
+    /** The launcher's machine as --arch gives it, or null for the one --launcher names (x86 without it). */
+    Arch arch;
     Path launcher;
     Path output;
     /** Bytes of the certificate table a signer will append, or 0 to make no room for one. */
@@ -80,7 +82,7 @@ final class BuildOptions {
         for (String[] f : CONFIG_FLAGS) if (f[0].equals(flag)) return true;
         switch (flag) {
             case "--jar": case "--main-class": case "--config": case "--encoding": case "--icon": case "--tray-icon":
-            case "--splash": case "--version": case "--launcher": case "-o": case "--output":
+            case "--splash": case "--version": case "--arch": case "--launcher": case "-o": case "--output":
             case "--signature-size": case "--signature-like": return true;
             default: return false;
         }
@@ -103,6 +105,7 @@ final class BuildOptions {
             case "--encoding": encoding = charset(value); return;
             case "--icon": once(flag, icon); icon = Paths.get(value); return;
             case "--splash": once(flag, splash); splash = Paths.get(value); return;
+            case "--arch": once(flag, arch); arch = Arch.ofFlag(value); return;
             case "--launcher": once(flag, launcher); launcher = Paths.get(value); return;
             case "-o": case "--output": once("-o", output); output = Paths.get(value); return;
             case "--tray-icon": trayIcon(value); return;

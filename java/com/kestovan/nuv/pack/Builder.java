@@ -90,17 +90,24 @@ final class Builder {
         }
     }
 
-    /** The launcher this nuvpack.jar carries for the options: the windowed one, or the console one. */
-    static String carriedLauncher(BuildOptions options) {
-        return options.console ? "launcher/nuvc.exe" : "launcher/nuv.exe";
-    }
-
+    /** The launcher nuvpack.jar carries for --arch (x86 by default) and --console, or the one --launcher names, checked against both. */
     private PeImage launcher() throws PackException {
         if (options.launcher == null) {
-            String name = carriedLauncher(options);
+            Arch arch = options.arch == null ? Arch.X86 : options.arch;
+            String name = arch.resource(options.console);
             byte[] bytes = resource(name);
-            if (bytes == null) throw new PackException("this nuvpack.jar carries no " + name + "; give one with --launcher");
-            return PeImage.read(bytes);
+            if (bytes == null)
+                throw new PackException("this nuvpack.jar carries no " + arch.flag + (options.console ? " console" : "")
+                    + " launcher (" + name + "); give one with --launcher");
+            PackException damaged = new PackException("nuvpack.jar is damaged: its " + name + " is no " + arch.flag + " launcher");
+            PeImage image;
+            try {
+                image = PeImage.read(bytes);
+            } catch (PackException e) {
+                throw damaged;
+            }
+            if (image.arch() != arch) throw damaged;
+            return image;
         }
         String label = "--launcher " + options.launcher;
         PeImage image;
@@ -113,6 +120,13 @@ final class Builder {
         // The program would not be what --console asked for.
         if (options.console && image.subsystem() != PeImage.CONSOLE_SUBSYSTEM)
             throw new PackException(label + ": not a console launcher, as --console asks for (nuvc.exe is one)");
+        Arch arch = image.arch();
+        if (arch == null)
+            throw new PackException(label + ": the launcher is a " + image.format() + " image for machine "
+                + String.format("0x%04X", image.machine()) + "; nuvpack packs x86 (PE32) and x64 (PE32+) launchers");
+        if (options.arch != null && arch != options.arch)
+            throw new PackException(label + ": the launcher is an " + arch.flag + " one, not the " + options.arch.flag
+                + " one --arch " + options.arch.flag + " asks for");
         return image;
     }
 

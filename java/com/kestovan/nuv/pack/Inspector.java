@@ -30,6 +30,7 @@ final class Inspector {
         long tailStart = size - tailLength;
         byte[] tail = Inputs.readAt(program, label, tailStart, tailLength);
         out.println(program + ": " + size + " bytes, launcher image " + image.imageLength() + " bytes");
+        out.println(machine(image));
         out.println("subsystem: " + subsystem(image.subsystem()));
         int record = configuration(tail, tailStart, image, charset, out);
         archive(program, tail, tailStart, out);
@@ -46,6 +47,14 @@ final class Inspector {
                     + " standard error, java's exit status)";
             default: return value + " (neither windows nor console)";
         }
+    }
+
+    /** Which launcher the image is, as --arch names it, and the Java runtimes it can load. */
+    private static String machine(PeImage image) {
+        String header = image.format() + " (" + String.format("0x%04X", image.machine()) + ")";
+        Arch arch = image.arch();
+        if (arch == null) return "machine: " + header + ", which no nuv launcher is built for";
+        return "machine: " + arch.flag + ", " + header + ", for a " + arch.bits + " Java runtime";
     }
 
     /**

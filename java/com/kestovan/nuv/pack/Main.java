@@ -41,11 +41,12 @@ public final class Main {
         "  --signature-size N    make room in the archive comment for an Authenticode certificate table of",
         "                        N bytes appended by signing, so that HotSpot runtimes read the signed program",
         "  --signature-like FILE the same, N taken from FILE, a program signed as this one will be",
-        "  --launcher FILE       another nuv.exe than the one this nuvpack.jar carries",
+        "  --arch x86|x64        the launcher for a 32-bit (x86, the default) or a 64-bit (x64) Java runtime",
+        "  --launcher FILE       another launcher (nuv.exe or nuv64.exe) than the one this nuvpack.jar carries",
         "  -o, --output FILE     the program to write",
         "",
-        "inspect: the configuration, archive, support classes, resources, version info and",
-        "signature of a packed program, and whether HotSpot runtimes read its archive.",
+        "inspect: the launcher's machine, the configuration, archive, support classes, resources,",
+        "version info and signature of a packed program, and whether HotSpot runtimes read its archive.",
         "",
         "--debug (with either command): on a failure nuvpack did not foresee, its stack trace.");
 

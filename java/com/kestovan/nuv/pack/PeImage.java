@@ -29,6 +29,7 @@ final class PeImage {
     private final int directoryCount;
     private final int sectionTable;
     private final int sectionCount;
+    private final boolean pe32Plus;
     /** End of the headers and of the last section's raw data: the image proper, without anything appended. */
     private final long extent;
     /** Enough of a file for the headers of any image a linker writes. */
@@ -44,6 +45,7 @@ final class PeImage {
         int optionalSize = Bytes.u16(image, fileHeader + 16);
         int magic = Bytes.inside(image, optionalHeader, 2) ? Bytes.u16(image, optionalHeader) : 0;
         if (magic != 0x10B && magic != 0x20B) throw notAnImage();
+        pe32Plus = magic == 0x20B;
         int countField = optionalHeader + (magic == 0x10B ? 92 : 108);
         if (!Bytes.inside(image, countField, 4)) throw notAnImage();
         directories = countField + 4;
@@ -119,6 +121,18 @@ final class PeImage {
 
     /** The Subsystem field: WINDOWS_SUBSYSTEM for nuv.exe, CONSOLE_SUBSYSTEM for nuvc.exe. */
     int subsystem() { return Bytes.u16(image, optionalHeader + 68); }
+
+    /** The COFF file header's Machine field. */
+    int machine() { return Bytes.u16(image, fileHeader); }
+
+    /** "PE32" or "PE32+", as the optional header's magic says. */
+    String format() { return pe32Plus ? "PE32+" : "PE32"; }
+
+    /** The kind of launcher this image can be, or null when its machine and format fit none. */
+    Arch arch() {
+        Arch arch = Arch.ofMachine(machine());
+        return arch != null && arch.format.equals(format()) ? arch : null;
+    }
 
     boolean isSigned() { return directorySize(CERTIFICATE_DIRECTORY) != 0; }
 

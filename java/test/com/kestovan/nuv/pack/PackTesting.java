@@ -29,9 +29,25 @@ final class PackTesting {
 
     static final Path BIN = Paths.get(System.getProperty("nuv.bin", "build-test/bin"));
     static final Path LAUNCHER = BIN.resolve("nuv.exe");
+    static final Path LAUNCHER64 = Paths.get(System.getProperty("nuv64.launcher", "build-test/bin/nuv64.exe"));
     static final Path NUVPACK_JAR = Paths.get(System.getProperty("nuvpack.jar", "build-test/nuvpack.jar"));
     static final Path PROBE = Paths.get(System.getProperty("nuvpack.probe", "build-test/bin/pack_resource_probe.exe"));
     static final Path PE_CHECK = Paths.get(System.getProperty("nuvpack.pecheck", "java/test/pe_check.py"));
+
+    /** The launcher of each --arch, as nuvpack.jar carries it. */
+    static Path launcher(String arch) { return arch.equals("x64") ? LAUNCHER64 : LAUNCHER; }
+
+    /** The launcher of each --arch linked without -s (for x64 a small PE32+ image with the launcher's resources). */
+    static Path unstripped(String arch) { return BIN.resolve(arch.equals("x64") ? "nuv64_unstripped.exe" : "nuv_unstripped.exe"); }
+
+    /** The objdump that reads images of `arch`. */
+    static String objdumpTool(String arch) { return arch.equals("x64") ? "x86_64-w64-mingw32-objdump" : "i686-w64-mingw32-objdump"; }
+
+    /** Where the optional header's data directories start in `image`: their place differs in PE32 and PE32+. */
+    static int dataDirectories(byte[] image) {
+        int optional = Bytes.i32(image, 0x3C) + 24;
+        return optional + (Bytes.u16(image, optional) == 0x20B ? 112 : 96);
+    }
 
     /** The outcome of one nuvpack run. */
     static final class Run {

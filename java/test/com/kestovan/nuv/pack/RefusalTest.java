@@ -60,6 +60,13 @@ class RefusalTest {
         Bytes.put32(noData, rsrc + 16, 0);
         Bytes.put32(noData, rsrc + 20, 0x7FFFFF00L);
         Files.write(inputs.resolve("nodata.exe"), noData);
+        Files.copy(LAUNCHER64, inputs.resolve("nuv64.exe"));
+        // Machines and formats that make no launcher: ARM64 code in PE32, i386 code in PE32+.
+        for (Object[] odd : new Object[][] {{LAUNCHER, "arm64.exe", 0xAA64}, {LAUNCHER64, "i386-plus.exe", 0x014C}}) {
+            byte[] image = Files.readAllBytes((Path) odd[0]);
+            Bytes.put16(image, Bytes.i32(image, 0x3C) + 4, (Integer) odd[2]);
+            Files.write(inputs.resolve((String) odd[1]), image);
+        }
         icon(inputs.resolve("one.ico"), 0, 16);
         Files.write(inputs.resolve("many.ico"), sharedImages(0xFFFF));
 
@@ -191,7 +198,19 @@ class RefusalTest {
                     + " of values in all)", "--jar", "@app.jar", "--version", "ProductName=" + repeat('x', 17000),
                     "--version", "CompanyName=" + repeat('y', 17000)),
             refusal("cannot write @app.jar/app.exe: @app.jar is a file, not a folder", "--jar", "@app.jar", "-o", "@app.jar/app.exe"),
-            refusal("cannot write /sys/app.exe: permission denied", "--jar", "@app.jar", "-o", "/sys/app.exe"));
+            refusal("cannot write /sys/app.exe: permission denied", "--jar", "@app.jar", "-o", "/sys/app.exe"),
+            refusal("--arch arm64: nuvpack packs a launcher for x86 (32-bit Java) or x64 (64-bit Java)",
+                    "--jar", "@app.jar", "--arch", "arm64"),
+            refusal("--arch X64: nuvpack packs a launcher for x86 (32-bit Java) or x64 (64-bit Java)", "--jar", "@app.jar", "--arch", "X64"),
+            refusal("--arch is given twice", "--jar", "@app.jar", "--arch", "x64", "--arch", "x64"),
+            refusal("--launcher @nuv64.exe: the launcher is an x64 one, not the x86 one --arch x86 asks for",
+                    "--jar", "@app.jar", "--arch", "x86", "--launcher", "@nuv64.exe"),
+            refusal("--launcher " + LAUNCHER + ": the launcher is an x86 one, not the x64 one --arch x64 asks for",
+                    "--jar", "@app.jar", "--arch", "x64"),
+            refusal("--launcher @arm64.exe: the launcher is a PE32 image for machine 0xAA64; nuvpack packs x86 (PE32) and x64 (PE32+)"
+                    + " launchers", "--jar", "@app.jar", "--launcher", "@arm64.exe"),
+            refusal("--launcher @i386-plus.exe: the launcher is a PE32+ image for machine 0x014C; nuvpack packs x86 (PE32) and x64"
+                    + " (PE32+) launchers", "--jar", "@app.jar", "--launcher", "@i386-plus.exe"));
     }
 
     private static String repeat(char c, int count) {
@@ -255,37 +274,39 @@ class RefusalTest {
         }
     }
 
-    /** The launcher with its symbol table, whose header has the most fields that say where things are. */
-    private static final Path UNSTRIPPED = BIN.resolve("nuv_unstripped.exe");
-
-    /** Those fields by name and place: 32-bit unless "16". */
+    /**
+     * Those fields of each launcher with its symbol table, whose header has the most fields that
+     * say where things are, by name and place: 32-bit unless "16".
+     */
     static Stream<Arguments> launcherFields() throws IOException {
-        byte[] b = Files.readAllBytes(UNSTRIPPED);
-        int fileHeader = Bytes.i32(b, 0x3C) + 4, optional = fileHeader + 20, directories = optional + 96;
-        int rsrc = sectionHeader(b, ".rsrc"), reloc = sectionHeader(b, ".reloc"), root = Bytes.i32(b, rsrc + 20);
-        Object[][] fields = {
-            {"e_lfanew", 0x3C}, {"NumberOfSections 16", fileHeader + 2}, {"PointerToSymbolTable", fileHeader + 8},
-            {"NumberOfSymbols", fileHeader + 12}, {"SizeOfOptionalHeader 16", fileHeader + 16}, {"SectionAlignment", optional + 32},
-            {"FileAlignment", optional + 36}, {"SizeOfHeaders", optional + 60}, {"NumberOfRvaAndSizes", optional + 92},
-            {"resource directory address", directories + 16}, {"resource directory size", directories + 20},
-            {"relocation directory address", directories + 40}, {"relocation directory size", directories + 44},
-            {".rsrc VirtualSize", rsrc + 8}, {".rsrc VirtualAddress", rsrc + 12}, {".rsrc SizeOfRawData", rsrc + 16},
-            {".rsrc PointerToRawData", rsrc + 20}, {".reloc VirtualSize", reloc + 8}, {".reloc VirtualAddress", reloc + 12},
-            {".reloc SizeOfRawData", reloc + 16}, {".reloc PointerToRawData", reloc + 20},
-            {"resource root name entries 16", root + 12}, {"resource root id entries 16", root + 14},
-            {"first resource type's table", root + 20}};
         List<Arguments> cases = new ArrayList<>();
-        for (Object[] field : fields)
-            for (long value : new long[] {0, 1, 0x40000000L, 0x7FFFFFFFL, 0x80000000L, 0xFFFFFFFFL})
-                if (!((String) field[0]).endsWith(" 16") || value <= 1 || value == 0xFFFFFFFFL)
-                    cases.add(Arguments.of(field[0], field[1], value));
+        for (String arch : new String[] {"x86", "x64"}) {
+            byte[] b = Files.readAllBytes(unstripped(arch));
+            int fileHeader = Bytes.i32(b, 0x3C) + 4, optional = fileHeader + 20, directories = dataDirectories(b);
+            int rsrc = sectionHeader(b, ".rsrc"), reloc = sectionHeader(b, ".reloc"), root = Bytes.i32(b, rsrc + 20);
+            Object[][] fields = {
+                {"e_lfanew", 0x3C}, {"NumberOfSections 16", fileHeader + 2}, {"PointerToSymbolTable", fileHeader + 8},
+                {"NumberOfSymbols", fileHeader + 12}, {"SizeOfOptionalHeader 16", fileHeader + 16}, {"SectionAlignment", optional + 32},
+                {"FileAlignment", optional + 36}, {"SizeOfHeaders", optional + 60}, {"NumberOfRvaAndSizes", directories - 4},
+                {"resource directory address", directories + 16}, {"resource directory size", directories + 20},
+                {"relocation directory address", directories + 40}, {"relocation directory size", directories + 44},
+                {".rsrc VirtualSize", rsrc + 8}, {".rsrc VirtualAddress", rsrc + 12}, {".rsrc SizeOfRawData", rsrc + 16},
+                {".rsrc PointerToRawData", rsrc + 20}, {".reloc VirtualSize", reloc + 8}, {".reloc VirtualAddress", reloc + 12},
+                {".reloc SizeOfRawData", reloc + 16}, {".reloc PointerToRawData", reloc + 20},
+                {"resource root name entries 16", root + 12}, {"resource root id entries 16", root + 14},
+                {"first resource type's table", root + 20}};
+            for (Object[] field : fields)
+                for (long value : new long[] {0, 1, 0x40000000L, 0x7FFFFFFFL, 0x80000000L, 0xFFFFFFFFL})
+                    if (!((String) field[0]).endsWith(" 16") || value <= 1 || value == 0xFFFFFFFFL)
+                        cases.add(Arguments.of(arch, field[0], field[1], value));
+        }
         return cases.stream();
     }
 
-    @ParameterizedTest(name = "{0} = {2}")
+    @ParameterizedTest(name = "{0} {1} = {3}")
     @MethodSource("launcherFields")
-    void aLauncherWithAnyHeaderFieldDamagedIsPackedOrRefusedInOneLine(String field, int at, long value) throws Exception {
-        byte[] b = Files.readAllBytes(UNSTRIPPED);
+    void aLauncherWithAnyHeaderFieldDamagedIsPackedOrRefusedInOneLine(String arch, String field, int at, long value) throws Exception {
+        byte[] b = Files.readAllBytes(unstripped(arch));
         if (field.endsWith(" 16")) Bytes.put16(b, at, (int) value);
         else Bytes.put32(b, at, value);
         Path launcher = Files.write(inputs.resolve("damaged.exe"), b);

@@ -15,6 +15,8 @@ import java.util.zip.ZipEntry;
 import java.util.zip.ZipFile;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.ValueSource;
 
 /** A packed program signed afterwards with Authenticode, by a certificate made for the test. */
 class SigningTest {
@@ -75,16 +77,17 @@ class SigningTest {
     /**
      * The workflow the README gives: sign once to measure, build again with room for that
      * signature, sign. Once with the certificate table right after the comment's last CR LF, once
-     * after padding zeros.
+     * after padding zeros. The x86 program is started too.
      */
-    @Test
-    void withRoomMeasuredBySigningOnceEveryReaderReadsTheSignedProgram() throws Exception {
+    @ParameterizedTest
+    @ValueSource(strings = {"x86", "x64"})
+    void withRoomMeasuredBySigningOnceEveryReaderReadsTheSignedProgram(String arch) throws Exception {
         makeCertificate();
         List<Long> paddings = new ArrayList<>();
         for (int extra = 0; extra < 8 && paddings.size() < 2; extra++) {
             String option = "-Dsigned=" + String.join("", Collections.nCopies(extra, "y"));
             Path packed = folder.resolve("packed.exe");
-            Object[] flags = {"build", "--jar", DEMO_JAR, "--launcher", LAUNCHER, "--main-class", "demo.Hello", "--option", option,
+            Object[] flags = {"build", "--jar", DEMO_JAR, "--arch", arch, "--main-class", "demo.Hello", "--option", option,
                               "--jvmdll", "runtime\\bin\\client\\jvm.dll", "-o", packed};
             nuvpack(flags).ok();
             long unsignedLength = Files.size(packed), padding = SignatureRoom.padding(unsignedLength);
@@ -124,7 +127,10 @@ class SigningTest {
             assertEquals(SourceArchive.entryNames(signed), names);
             Output hello = command(folder, new LinkedHashMap<>(), JAVA.toString(), "-cp", signed.toString(), "demo.Hello", "x");
             assertEquals(List.of("Hello from nuv, 1 argument(s)", "  [x]"), hello.lines, hello::text);
+            Output check = peCheck(signed);
+            assertTrue(check.lines.contains("checksum ok") && check.lines.contains("warnings 0"), check::text);
 
+            if (arch.equals("x64")) continue;
             List<String> log = launch(signed, "demo.Hello:main");
             assertTrue(log.stream().anyMatch(l -> l.endsWith(" " + option)), String.join("\n", log));
             assertTrue(log.contains("main demo/Hello length=0"), String.join("\n", log));
@@ -132,14 +138,15 @@ class SigningTest {
         assertEquals(2, paddings.size(), "both layouts tried: " + paddings);
     }
 
-    @Test
-    void inspectTellsWhenTheSignatureDoesNotFillItsRoom() throws Exception {
+    @ParameterizedTest
+    @ValueSource(strings = {"x86", "x64"})
+    void inspectTellsWhenTheSignatureDoesNotFillItsRoom(String arch) throws Exception {
         makeCertificate();
         Path jar = appJar(), packed = folder.resolve("packed.exe");
-        nuvpack("build", "--jar", jar, "--launcher", LAUNCHER, "-o", packed).ok();
+        nuvpack("build", "--jar", jar, "--arch", arch, "-o", packed).ok();
         long size = tableSize(sign(packed, "measure.exe"));
         for (long room : new long[] {size - 8, size + 8}) {
-            nuvpack("build", "--jar", jar, "--launcher", LAUNCHER, "--signature-size", room, "-o", packed).ok();
+            nuvpack("build", "--jar", jar, "--arch", arch, "--signature-size", room, "-o", packed).ok();
             Path signed = sign(packed, "app.exe");
             verify(signed);
             String inspect = nuvpack("inspect", signed).ok().out;
@@ -195,11 +202,12 @@ class SigningTest {
         assertFalse(Files.exists(folder.resolve("app.exe")));
     }
 
-    @Test
-    void aSignedLauncherIsRefused() throws Exception {
+    @ParameterizedTest
+    @ValueSource(strings = {"x86", "x64"})
+    void aSignedLauncherIsRefused(String arch) throws Exception {
         Path jar = appJar();
         makeCertificate();
-        Path signedLauncher = sign(LAUNCHER, "nuv-signed.exe");
+        Path signedLauncher = sign(launcher(arch), "nuv-signed.exe");
         Run run = nuvpack("build", "--jar", jar, "--launcher", signedLauncher, "-o", folder.resolve("app.exe"));
         assertEquals("nuvpack: --launcher " + signedLauncher
             + ": the launcher is signed; pack an unsigned launcher and sign the finished program\n", run.err);
