@@ -62,6 +62,18 @@ TEST(TrayRealVm, IconsAMenuAndCallbacksWorkFromJava)
     GetWindowThreadProcessId(trayWindow, &owner);
     ASSERT_EQ(trayWindow, findTrayWindow(owner)) << "the icons name the launcher's tray window";
 
+    // The shell starts anew: the shown icon comes back without its balloon, the hidden one does not.
+    auto addedAgain = [&](UINT id) {
+        auto seen = observer.forIcon(trayWindow, id);
+        return std::count_if(seen.begin(), seen.end(), [](const ShellNotification& call) {
+            return call.message == static_cast<DWORD>(NIM_ADD) && call.flags == (NIF_MESSAGE | NIF_ICON | NIF_TIP);
+        });
+    };
+    observer.announceRestart();
+    for (int i = 0; i < 500 && addedAgain(1) == 0; ++i) Sleep(20);
+    ASSERT_EQ(addedAgain(1), 1);
+    EXPECT_EQ(observer.forIcon(trayWindow, 1).back().tip, L"Real tip");
+
     // A mouse move, then a right click whose callback pops the menu up on the tray thread;
     // the user picks "Open" with the keyboard.
     PostMessageA(trayWindow, 1124, 1, 512);
@@ -98,6 +110,8 @@ TEST(TrayRealVm, IconsAMenuAndCallbacksWorkFromJava)
         if (next < expected.size() && line == expected[next]) ++next;
     EXPECT_EQ(next, expected.size()) << readFile(options.outputPath);
 
+    EXPECT_EQ(addedAgain(1), 1);
+    EXPECT_EQ(addedAgain(2), 0);
     // The icon left shown left the tray with the launcher.
     auto all = observer.forIcon(trayWindow, 1);
     ASSERT_FALSE(all.empty());

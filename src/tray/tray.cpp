@@ -21,7 +21,7 @@ void startTray()
 {
     // A VM that ends the process through the C runtime's exit (Avian's System.exit) runs this.
     std::atexit(removeTrayAtExit);
-    publishTrayThread(createTrayThread(onTrayMouseMessage, onTrayMenuCommand));
+    publishTrayThread(createTrayThread(onTrayMouseMessage, onTrayMenuCommand, addShownTrayIconsAgain));
 }
 
 void JNICALL removeTrayOnVmExit(jint) { removeTrayAtExit(); }

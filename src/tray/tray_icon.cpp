@@ -1,12 +1,16 @@
 #include "tray/tray_icon.h"
 
 #include "text/text_buffer.h"
+#include "tray/tray_lock.h"
 
 #include <shlwapi.h>
 
 #include <cstring>
 
 namespace {
+
+// Guarded by iconOperationLock.
+unsigned long long nextShownOrder = 1;
 
 int probeShellVersion()
 {
@@ -64,6 +68,7 @@ void addTrayIcon(TrayIcon& icon)
     if (icon.shown) return;
     Shell_NotifyIconA(NIM_ADD, &icon.data);
     icon.shown = 1;
+    icon.shownOrder = nextShownOrder++;
 }
 
 void deleteTrayIcon(TrayIcon& icon)
@@ -71,6 +76,29 @@ void deleteTrayIcon(TrayIcon& icon)
     if (!icon.shown) return;
     Shell_NotifyIconA(NIM_DELETE, &icon.data);
     icon.shown = 0;
+}
+
+// The shown icon added after `after`, or null.
+TrayIcon* nextShownTrayIcon(unsigned long long after)
+{
+    TrayIcon* next = nullptr;
+    for (int i = 0; i < trayIconTable.count; ++i) {
+        TrayIcon* icon = trayIconTable.entries[i].icon;
+        if (icon->shown && icon->shownOrder > after && (!next || icon->shownOrder < next->shownOrder)) next = icon;
+    }
+    return next;
+}
+
+void addShownTrayIconsAgain()
+{
+    // Every change of the table and of the icons' shown state holds this lock too, so the
+    // table can be read without trayStateLock, which no shell call may hold.
+    ProcessLock::Held operation(iconOperationLock);
+    for (TrayIcon* icon = nextShownTrayIcon(0); icon; icon = nextShownTrayIcon(icon->shownOrder)) {
+        NOTIFYICONDATAA again = icon->data;
+        again.uFlags &= ~NIF_INFO;
+        Shell_NotifyIconA(NIM_ADD, &again);
+    }
 }
 
 void destroyTrayIcon(TrayIcon& icon)

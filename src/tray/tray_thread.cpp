@@ -23,6 +23,10 @@ HANDLE trayThreadEnd = nullptr;
 // Guarded by trayStateLock. The message only says that there is a task: any process may post
 // any message to the window.
 TrayTask pendingTask = nullptr;
+// Tray thread only. The shell's message "TaskbarCreated" (0 when it could not be registered),
+// and whether it came since the icons were last added again.
+UINT taskbarCreatedMessage = 0;
+bool shellRestarted = false;
 
 void runPendingTask()
 {
@@ -54,7 +58,21 @@ LRESULT CALLBACK trayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case trayTaskMessage:
         if (trayDispatchTarget) runPendingTask();
         return 0;
+    case trayShellRestartMessage:
+        if (trayDispatchTarget && shellRestarted && trayDispatchTarget->shellRestartHandler) {
+            shellRestarted = false;
+            trayDispatchTarget->shellRestartHandler();
+        }
+        return 0;
     default:
+        // The shell may send its announcement while this thread is inside a shell call of its
+        // own (a callback's Show), so the icons are added again from the message loop; several
+        // announcements before then add them once.
+        if (taskbarCreatedMessage && message == taskbarCreatedMessage) {
+            if (!shellRestarted) PostMessageA(window, trayShellRestartMessage, 0, 0);
+            shellRestarted = true;
+            return 0;
+        }
         return DefWindowProcA(window, message, wParam, lParam);
     }
 }
@@ -82,6 +100,7 @@ unsigned __stdcall trayThreadProcedure(void* argument)
 
 bool createWindow(TrayWindow& window)
 {
+    taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     HINSTANCE module = GetModuleHandleA(nullptr);
     if (!registerWindowClass(module, trayClassName, trayWindowProc)) return false;
     window.handle = CreateWindowExA(0, trayClassName, trayClassName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, 100, 0,
@@ -102,7 +121,8 @@ int TrayThread::run()
     return created ? 1 : 0;
 }
 
-TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandler menuHandler)
+TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandler menuHandler,
+                             ShellRestartHandler shellRestartHandler)
 {
     auto* thread = new TrayThread;
     if (!thread) return nullptr;
@@ -115,6 +135,7 @@ TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandle
     trayDispatchTarget = thread;
     thread->mouseMessageHandler = mouseHandler;
     thread->menuCommandHandler = menuHandler;
+    thread->shellRestartHandler = shellRestartHandler;
     uintptr_t handle = _beginthreadex(nullptr, 0, trayThreadProcedure, thread, 0, nullptr);
     if (!handle) {
         trayDispatchTarget = nullptr;
