@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <thread>
@@ -134,6 +135,54 @@ TEST_F(TrayShellTest, RepeatedRestartsWhileThreadsShowChangeAndHideIcons)
     driver.hide(steady);
     driver.finalizeTray(steady);
     driver.release(steady);
+}
+
+}  // namespace
+
+namespace {
+
+// The colour of every pixel of a 32-bit image as 0xRRGGBB, or 1 when they differ.
+unsigned uniformColour(const ShellNotification& seen)
+{
+    const std::vector<unsigned char>& bits = seen.iconColour;
+    if (seen.iconBitsPerPixel != 32 || bits.size() < 4) return 1;
+    for (size_t i = 4; i + 3 < bits.size(); i += 4)
+        if (!std::equal(bits.begin(), bits.begin() + 3, bits.begin() + i)) return 1;
+    return bits[2] << 16 | bits[1] << 8 | bits[0];
+}
+
+// Icon 2 has one image per size, each of its own colour; icon 1 has only a 32 px image.
+TEST_F(TrayShellTest, TheShellGetsTheIconAtTheSmallIconSizeFromTheGroupsImageOfThatSize)
+{
+    ASSERT_EQ(GetSystemMetrics(SM_CXSMICON), 16) << "the default metrics";
+    ASSERT_EQ(GetSystemMetrics(SM_CYSMICON), 16);
+    const unsigned red = 0xFF0000;
+    struct Case {
+        const char* name;
+        int initIcon, changeIcon;
+        bool fromGroup;  // the image sent is the group's 16 px one
+    } cases[] = {
+        {"init", 2, 0, true},
+        {"change", 1, 2, true},
+        {"one size", 2, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        jobject tray = driver.newTray(c.initIcon, "tip");
+        driver.show(tray);
+        if (c.changeIcon) driver.change(tray, c.changeIcon, "tip", nullptr, nullptr, -1);
+        auto calls = sent(tray);
+        ASSERT_FALSE(calls.empty());
+        const ShellNotification& last = calls.back();
+        ASSERT_TRUE(last.hasIcon);
+        EXPECT_EQ(last.iconWidth, 16u);
+        EXPECT_EQ(last.iconHeight, 16u);
+        if (c.fromGroup) EXPECT_EQ(uniformColour(last), red);
+        else EXPECT_NE(uniformColour(last), red);
+        driver.hide(tray);
+        driver.finalizeTray(tray);
+        driver.release(tray);
+    }
 }
 
 }  // namespace

@@ -110,8 +110,10 @@ void destroyTrayIcon(TrayIcon& icon)
 
 HICON loadTrayIconImage(int resourceId)
 {
+    // At the shell's size, the group's image of that size is taken rather than another scaled.
     return static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resourceId & 0xFFFF), IMAGE_ICON,
-                                         16, 16, LR_DEFAULTCOLOR));
+                                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                         LR_DEFAULTCOLOR));
 }
 
 void copyLimited(char* member, int limit, const char* text)

@@ -56,7 +56,7 @@ void destroyTrayIcon(TrayIcon& icon);
 // Adds every shown icon to the shell again, oldest shown first, without its balloon: a shell
 // that has started anew knows none of them. Takes iconOperationLock.
 void addShownTrayIconsAgain();
-// The icon resource named by the low 16 bits of `resourceId`, 16 by 16, or null.
+// The icon resource named by the low 16 bits of `resourceId` at the system's small-icon size, or null.
 HICON loadTrayIconImage(int resourceId);
 // Copies at most limit - 1 bytes and ends the member with a NUL.
 void copyLimited(char* member, int limit, const char* text);
