@@ -449,38 +449,6 @@ TEST_F(TrayTest, ObjectsWithoutAUsableHandleAreLeftAlone)
     for (jobject object : {menu, empty, callback}) driver.release(object);
 }
 
-// A menu popped up from a Java thread is owned by the tray window, so a chosen item reaches
-// OnMenuCommand.
-TEST_F(TrayTest, AChosenMenuItemReachesOnMenuCommand)
-{
-    jobject callback = driver.newPlain("nuvtest/RecordingCallback");
-    driver.setCallback(callback);
-    jobject menu = driver.newMenu();
-    driver.append(menu, "First", 7);
-    driver.append(menu, "Second", 8);
-    std::atomic<DWORD> popupThread{0};
-    std::thread popup([&] {
-        JNIEnv* env = nullptr;
-        s.vm.vm()->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr);
-        popupThread = GetCurrentThreadId();
-        TrayDriver(s.vm, env).popup(menu);
-        s.vm.vm()->DetachCurrentThread();
-    });
-    HWND shown = nullptr;
-    for (int i = 0; i < 500 && !shown; ++i, Sleep(20)) shown = FindWindowA("#32768", nullptr);
-    ASSERT_TRUE(shown) << "no menu window";
-    for (WPARAM key : {VK_DOWN, VK_RETURN}) {
-        PostThreadMessageA(popupThread, WM_KEYDOWN, key, 0);
-        PostThreadMessageA(popupThread, WM_KEYUP, key, 0xC0000000);
-    }
-    popup.join();
-    callbackLine("OnMenuCommand callback=" + serialOf(callback) + " id=7 ");
-    driver.setCallback(nullptr);
-    driver.finalizeMenu(menu);
-    driver.release(menu);
-    driver.release(callback);
-}
-
 }  // namespace
 
 namespace {

@@ -64,6 +64,9 @@ LRESULT CALLBACK trayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             trayDispatchTarget->shellRestartHandler();
         }
         return 0;
+    case trayPopupMessage:
+        if (trayDispatchTarget && trayDispatchTarget->popupHandler) trayDispatchTarget->popupHandler();
+        return 0;
     default:
         // The shell may send its announcement while this thread is inside a shell call of its
         // own (a callback's Show), so the icons are added again from the message loop; several
@@ -122,7 +125,7 @@ int TrayThread::run()
 }
 
 TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandler menuHandler,
-                             ShellRestartHandler shellRestartHandler)
+                             TrayEventHandler shellRestartHandler, TrayEventHandler popupHandler)
 {
     auto* thread = new TrayThread;
     if (!thread) return nullptr;
@@ -136,6 +139,7 @@ TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandle
     thread->mouseMessageHandler = mouseHandler;
     thread->menuCommandHandler = menuHandler;
     thread->shellRestartHandler = shellRestartHandler;
+    thread->popupHandler = popupHandler;
     uintptr_t handle = _beginthreadex(nullptr, 0, trayThreadProcedure, thread, 0, nullptr);
     if (!handle) {
         trayDispatchTarget = nullptr;
