@@ -6,7 +6,7 @@
 // `trayStateLock` guards what the tray thread reads while it dispatches: the
 // icon table, the records' ids and pinned objects, the id counter, the
 // callback, the VM pointer, the callbacks' phase and depth, the tray thread
-// pointer and its pending task. It is held only for a
+// pointer, its pending task and the menus handed to it. It is held only for a
 // few memory operations: never across a JNI call, a call into Java, a shell
 // call or a menu loop, so the tray thread never waits on a blocked thread.
 //

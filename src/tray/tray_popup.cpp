@@ -76,7 +76,7 @@ void trackOnTrayThread(HMENU menu, HWND owner)
         ProcessLock::Held held(trayStateLock);
         more = waitingCount > 0;
     }
-    if (more && openMenus == 0) PostMessageA(owner, trayPopupMessage, 0, 0);
+    if (more && openMenus == 0 && owner) PostMessageA(owner, trayPopupMessage, 0, 0);
 }
 
 }  // namespace

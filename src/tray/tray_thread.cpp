@@ -72,8 +72,7 @@ LRESULT CALLBACK trayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         // own (a callback's Show), so the icons are added again from the message loop; several
         // announcements before then add them once.
         if (taskbarCreatedMessage && message == taskbarCreatedMessage) {
-            if (!shellRestarted) PostMessageA(window, trayShellRestartMessage, 0, 0);
-            shellRestarted = true;
+            if (!shellRestarted) shellRestarted = PostMessageA(window, trayShellRestartMessage, 0, 0) != 0;
             return 0;
         }
         return DefWindowProcA(window, message, wParam, lParam);
