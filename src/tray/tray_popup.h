@@ -8,7 +8,7 @@
 // sub-menus) until the menu has closed. Without a tray window the menu is tracked here,
 // ownerless.
 void popUpTrayMenu(JNIEnv* env, jobject self, HMENU menu);
-// The tray thread's part: shows the next menu handed to it, unless a menu is open on it.
+// On the tray thread: shows the next menu handed to it, unless a menu is open on it.
 void showHandedTrayMenu();
 // Destroys the menu but not its sub-menus, each destroyed by its own object's finalize; a menu
 // handed to the tray thread is taken back, or destroyed by the tray thread once it has closed.
