@@ -24,6 +24,22 @@ bool waitForOutput(const std::string& path, const std::string& line, DWORD milli
     return false;
 }
 
+HWND waitForMenuWindow()
+{
+    for (int i = 0; i < 500; ++i, Sleep(20))
+        for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, "#32768", nullptr));)
+            if (IsWindowVisible(window)) return window;
+    return nullptr;
+}
+
+void chooseFirstItem(DWORD thread)
+{
+    for (WPARAM key : {VK_DOWN, VK_RETURN}) {
+        PostThreadMessageA(thread, WM_KEYDOWN, key, 0);
+        PostThreadMessageA(thread, WM_KEYUP, key, 0xC0000000);
+    }
+}
+
 TEST(TrayRealVm, IconsAMenuAndCallbacksWorkFromJava)
 {
     NUV_REQUIRE_REAL_VM();
@@ -62,16 +78,29 @@ TEST(TrayRealVm, IconsAMenuAndCallbacksWorkFromJava)
     GetWindowThreadProcessId(trayWindow, &owner);
     ASSERT_EQ(trayWindow, findTrayWindow(owner)) << "the icons name the launcher's tray window";
 
+    // The shell starts anew: the shown icon comes back without its balloon, the hidden one does not.
+    auto addedAgain = [&](UINT id) {
+        auto seen = observer.forIcon(trayWindow, id);
+        return std::count_if(seen.begin(), seen.end(), [](const ShellNotification& call) {
+            return call.message == static_cast<DWORD>(NIM_ADD) && call.flags == (NIF_MESSAGE | NIF_ICON | NIF_TIP);
+        });
+    };
+    observer.announceRestart();
+    for (int i = 0; i < 500 && addedAgain(1) == 0; ++i) Sleep(20);
+    ASSERT_EQ(addedAgain(1), 1);
+    EXPECT_EQ(observer.forIcon(trayWindow, 1).back().tip, L"Real tip");
+
     // A mouse move, then a right click whose callback pops the menu up on the tray thread;
     // the user picks "Open" with the keyboard.
     PostMessageA(trayWindow, 1124, 1, 512);
     ASSERT_TRUE(waitForOutput(options.outputPath, "click plain 512", 10000)) << readFile(options.outputPath);
     PostMessageA(trayWindow, 1124, 2, 514);  // the hidden icon: no object
     ASSERT_TRUE(waitForOutput(options.outputPath, "click null 514", 10000)) << readFile(options.outputPath);
+    DWORD trayThread = GetWindowThreadProcessId(trayWindow, nullptr);
     PostMessageA(trayWindow, 1124, 1, 517);
-    HWND shown = nullptr;
-    for (int i = 0; i < 500 && !shown; ++i, Sleep(20)) shown = FindWindowA("#32768", nullptr);
+    HWND shown = waitForMenuWindow();
     ASSERT_TRUE(shown) << "no menu window";
+    EXPECT_EQ(GetWindowThreadProcessId(shown, nullptr), trayThread);
     // The pointer passes over the icon while the menu is open: a callback inside the one
     // that popped the menu up, on the same attachment.
     PostMessageA(trayWindow, 1124, 1, 512);
@@ -81,23 +110,28 @@ TEST(TrayRealVm, IconsAMenuAndCallbacksWorkFromJava)
     };
     for (int i = 0; i < 500 && moves() < 2; ++i) Sleep(20);
     ASSERT_EQ(moves(), 2) << readFile(options.outputPath);
-    DWORD trayThread = GetWindowThreadProcessId(trayWindow, nullptr);
-    for (WPARAM key : {VK_DOWN, VK_RETURN}) {
-        PostThreadMessageA(trayThread, WM_KEYDOWN, key, 0);
-        PostThreadMessageA(trayThread, WM_KEYUP, key, 0xC0000000);
-    }
+    chooseFirstItem(trayThread);
+    // Popped up from main, the menu is shown by the tray thread too.
+    ASSERT_TRUE(waitForOutput(options.outputPath, "popup from main returned", 10000)) << readFile(options.outputPath);
+    shown = waitForMenuWindow();
+    ASSERT_TRUE(shown) << "no menu window";
+    EXPECT_EQ(GetWindowThreadProcessId(shown, nullptr), trayThread);
+    chooseFirstItem(trayThread);
     ProcessResult result = run.get();
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.exitCode, 0u);
 
     std::vector<std::string> expected = {"submenu kept true", "ready", "click plain 512", "click null 514",
-                                         "click plain 517", "click plain 512", "popup returned", "menu 7", "done"};
+                                         "click plain 517", "click plain 512", "popup returned", "menu 7",
+                                         "popup from main returned", "menu 7", "done"};
     std::vector<std::string> printed = readLines(options.outputPath);
     size_t next = 0;
     for (const std::string& line : printed)
         if (next < expected.size() && line == expected[next]) ++next;
     EXPECT_EQ(next, expected.size()) << readFile(options.outputPath);
 
+    EXPECT_EQ(addedAgain(1), 1);
+    EXPECT_EQ(addedAgain(2), 0);
     // The icon left shown left the tray with the launcher.
     auto all = observer.forIcon(trayWindow, 1);
     ASSERT_FALSE(all.empty());

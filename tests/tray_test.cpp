@@ -6,6 +6,7 @@
 #include "stub_jvm.h"
 #include "test_files.h"
 #include "tray_driver.h"
+#include "tray_session.h"
 
 #include "tray/java_handle.h"
 #include "tray/tray.h"
@@ -24,57 +25,7 @@
 
 namespace {
 
-struct Session {
-    ShellTrayObserver observer;
-    std::string log = scratchFolder("tray_test") + "stub.log";
-    InProcessVm vm{log};
-    HWND trayWindow = nullptr;
-    Session()
-    {
-        startTray();
-        // The first tray call waits for the window, as the natives do.
-        ::trayWindow();
-        trayWindow = findTrayWindow();
-    }
-};
-
-// One VM and one tray thread for the whole program, as in the launcher; never torn down.
-Session& session()
-{
-    static Session* instance = new Session;
-    return *instance;
-}
-
-
-class TrayTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(s.vm.env()) << "the stand-in VM did not start";
-        ASSERT_TRUE(s.trayWindow) << "no DEVEZAZODE window";
-        ASSERT_TRUE(s.observer.receivesNotifications());
-        s.observer.clear();
-    }
-    void TearDown() override { EXPECT_EQ(s.vm.violations(), 0); }
-
-    UINT iconId(jobject tray) const { return pointerFromField<TrayIcon*>(driver.handle(tray))->data.uID; }
-    std::vector<ShellNotification> sent(jobject tray) const { return s.observer.forIcon(s.trayWindow, iconId(tray)); }
-    // Waits until the tray thread has handled everything posted so far that reaches Java.
-    std::string callbackLine(const std::string& prefix) const
-    {
-        EXPECT_TRUE(waitForLogLine(s.log, prefix)) << prefix;
-        auto lines = logLinesStartingWith(readStubJvmLog(s.log), prefix);
-        return lines.empty() ? std::string() : lines.back();
-    }
-    size_t countLines(const std::string& prefix) const
-    {
-        return logLinesStartingWith(readStubJvmLog(s.log), prefix).size();
-    }
-    std::string serialOf(jobject object) const { return "#" + std::to_string(s.vm.serial(object)); }
-
-    Session& s = session();
-    TrayDriver driver{s.vm, s.vm.env()};
-};
+using TrayTest = TraySessionTest;
 
 TEST_F(TrayTest, TheFirstTwoIconsGetIdsOneAndTwoWhateverTheOrderOfShowing)
 {
@@ -496,38 +447,6 @@ TEST_F(TrayTest, ObjectsWithoutAUsableHandleAreLeftAlone)
     driver.finalizeMenu(menu);
     EXPECT_TRUE(s.observer.notifications().empty());
     for (jobject object : {menu, empty, callback}) driver.release(object);
-}
-
-// A menu popped up from a Java thread is owned by the tray window, so a chosen item reaches
-// OnMenuCommand.
-TEST_F(TrayTest, AChosenMenuItemReachesOnMenuCommand)
-{
-    jobject callback = driver.newPlain("nuvtest/RecordingCallback");
-    driver.setCallback(callback);
-    jobject menu = driver.newMenu();
-    driver.append(menu, "First", 7);
-    driver.append(menu, "Second", 8);
-    std::atomic<DWORD> popupThread{0};
-    std::thread popup([&] {
-        JNIEnv* env = nullptr;
-        s.vm.vm()->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr);
-        popupThread = GetCurrentThreadId();
-        TrayDriver(s.vm, env).popup(menu);
-        s.vm.vm()->DetachCurrentThread();
-    });
-    HWND shown = nullptr;
-    for (int i = 0; i < 500 && !shown; ++i, Sleep(20)) shown = FindWindowA("#32768", nullptr);
-    ASSERT_TRUE(shown) << "no menu window";
-    for (WPARAM key : {VK_DOWN, VK_RETURN}) {
-        PostThreadMessageA(popupThread, WM_KEYDOWN, key, 0);
-        PostThreadMessageA(popupThread, WM_KEYUP, key, 0xC0000000);
-    }
-    popup.join();
-    callbackLine("OnMenuCommand callback=" + serialOf(callback) + " id=7 ");
-    driver.setCallback(nullptr);
-    driver.finalizeMenu(menu);
-    driver.release(menu);
-    driver.release(callback);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tray/tray_callbacks.h"
 #include "tray/tray_icon.h"
 #include "tray/tray_lock.h"
+#include "tray/tray_popup.h"
 #include "tray/tray_thread.h"
 
 #include <cstdlib>
@@ -22,7 +23,7 @@ void startTray()
 {
     // A VM that ends the process through the C runtime's exit (Avian's System.exit) runs this.
     std::atexit(removeTrayAtExit);
-    publishTrayThread(createTrayThread(onTrayMouseMessage, onTrayMenuCommand));
+    publishTrayThread(createTrayThread(onTrayMouseMessage, onTrayMenuCommand, addShownTrayIconsAgain, showHandedTrayMenu));
 }
 
 void JNICALL removeTrayOnVmExit(jint status)

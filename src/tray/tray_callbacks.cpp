@@ -63,6 +63,15 @@ void completeHandOver()
     SetEvent(handOverDone);
 }
 
+// With trayStateLock held: the environment to use, or the VM to attach to.
+void enterDispatch(Dispatch& dispatch, JavaVM* vm)
+{
+    if (phase == Phase::HandedOver) dispatch.env = keptEnv;
+    else if (dispatchDepth > 0) dispatch.env = dispatchEnv;
+    else dispatch.vm = vm;
+    ++dispatchDepth;
+}
+
 // Starts a callback: false when it must reach nothing.
 bool beginDispatch(Dispatch& dispatch, bool withTray, unsigned iconId)
 {
@@ -75,10 +84,7 @@ bool beginDispatch(Dispatch& dispatch, bool withTray, unsigned iconId)
         dispatch.tray = trayIconTable.entries[index].javaRef;
     }
     dispatch.callback = trayCallback;
-    if (phase == Phase::HandedOver) dispatch.env = keptEnv;
-    else if (dispatchDepth > 0) dispatch.env = dispatchEnv;
-    else dispatch.vm = trayJavaVm;
-    ++dispatchDepth;
+    enterDispatch(dispatch, trayJavaVm);
     return true;
 }
 
@@ -124,22 +130,29 @@ void callInto(JNIEnv* env, const Dispatch& target, const char* name, const char*
     }
 }
 
-// Calls the callback's method; a callback of its own attaches the tray thread and detaches it
-// again. One nested in another's menu loop runs on the outer one's attachment: detaching would
-// pull the thread from under the Java frames below it.
-void dispatch(const Dispatch& target, const char* name, const char* signature, bool withTray, jint argument)
+// Runs `work` with an environment; a dispatch of its own attaches the tray thread and detaches
+// it again. One nested in another's menu loop runs on the outer one's attachment: detaching
+// would pull the thread from under the Java frames below it.
+template <class Work>
+void runAttached(const Dispatch& target, Work work)
 {
     JNIEnv* env = target.env;
     if (target.vm) {
         if (target.vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK || !env) return;
         dispatchEnv = env;
     }
-    callInto(env, target, name, signature, withTray, argument);
+    work(env);
     deleteRetiredReferences(env);
     if (target.vm) {
         dispatchEnv = nullptr;
         target.vm->DetachCurrentThread();
     }
+}
+
+// Calls the callback's method.
+void dispatch(const Dispatch& target, const char* name, const char* signature, bool withTray, jint argument)
+{
+    runAttached(target, [&](JNIEnv* env) { callInto(env, target, name, signature, withTray, argument); });
 }
 
 }  // namespace
@@ -179,6 +192,20 @@ void onTrayMenuCommand(unsigned commandId)
     Dispatch target;
     if (!beginDispatch(target, false, 0)) return;
     dispatch(target, "OnMenuCommand", "(I)V", false, static_cast<jint>(commandId - menuCommandBase));
+    endDispatch();
+}
+
+void releaseOnTrayThread(JavaVM* vm, jobject reference)
+{
+    completeHandOver();
+    Dispatch target;
+    {
+        ProcessLock::Held held(trayStateLock);
+        // The VM is gone or going: the reference goes with it.
+        if (phase == Phase::Closed) return;
+        enterDispatch(target, vm);
+    }
+    runAttached(target, [&](JNIEnv* env) { env->DeleteGlobalRef(reference); });
     endDispatch();
 }
 

@@ -11,6 +11,10 @@ void captureTrayJavaVm(JNIEnv* env);
 // may be deleted now, or keeps it for the tray thread while a callback may still use it.
 jobject retireGlobalReference(jobject reference);
 
+// On the tray thread, outside any Java call: deletes a global reference of `vm`, attaching the
+// thread for it as a callback would; nothing once the callbacks have closed.
+void releaseOnTrayThread(JavaVM* vm, jobject reference);
+
 // The tray thread's dispatch functions.
 void onTrayMouseMessage(unsigned iconId, int mouseMessage);
 void onTrayMenuCommand(unsigned commandId);

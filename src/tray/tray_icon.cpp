@@ -2,12 +2,16 @@
 
 #include "text/text_buffer.h"
 #include "trace/trace.h"
+#include "tray/tray_lock.h"
 
 #include <shlwapi.h>
 
 #include <cstring>
 
 namespace {
+
+// Guarded by iconOperationLock.
+unsigned long long nextShownOrder = 1;
 
 int probeShellVersion()
 {
@@ -66,6 +70,7 @@ void addTrayIcon(TrayIcon& icon)
     BOOL added = Shell_NotifyIconA(NIM_ADD, &icon.data);
     TRACE("tray  icon %u added%s", icon.data.uID, added ? "" : ", though the shell refused it");
     icon.shown = 1;
+    icon.shownOrder = nextShownOrder++;
 }
 
 void deleteTrayIcon(TrayIcon& icon)
@@ -74,6 +79,31 @@ void deleteTrayIcon(TrayIcon& icon)
     BOOL removed = Shell_NotifyIconA(NIM_DELETE, &icon.data);
     TRACE("tray  icon %u removed%s", icon.data.uID, removed ? "" : ", though the shell refused it");
     icon.shown = 0;
+}
+
+// The shown icon added after `after`, or null.
+TrayIcon* nextShownTrayIcon(unsigned long long after)
+{
+    TrayIcon* next = nullptr;
+    for (int i = 0; i < trayIconTable.count; ++i) {
+        TrayIcon* icon = trayIconTable.entries[i].icon;
+        if (icon->shown && icon->shownOrder > after && (!next || icon->shownOrder < next->shownOrder)) next = icon;
+    }
+    return next;
+}
+
+void addShownTrayIconsAgain()
+{
+    // Every change of the table and of the icons' shown state holds this lock too, so the
+    // table can be read without trayStateLock, which no shell call may hold.
+    ProcessLock::Held operation(iconOperationLock);
+    for (TrayIcon* icon = nextShownTrayIcon(0); icon; icon = nextShownTrayIcon(icon->shownOrder)) {
+        NOTIFYICONDATAA again = icon->data;
+        again.uFlags &= ~NIF_INFO;
+        BOOL added = Shell_NotifyIconA(NIM_ADD, &again);
+        TRACE("tray  icon %u added again after the shell restarted%s", icon->data.uID,
+              added ? "" : ", though the shell refused it");
+    }
 }
 
 void destroyTrayIcon(TrayIcon& icon)
@@ -85,8 +115,10 @@ void destroyTrayIcon(TrayIcon& icon)
 
 HICON loadTrayIconImage(int resourceId)
 {
+    // At the shell's size, the group's image of that size is taken rather than another scaled.
     return static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resourceId & 0xFFFF), IMAGE_ICON,
-                                         16, 16, LR_DEFAULTCOLOR));
+                                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                         LR_DEFAULTCOLOR));
 }
 
 void copyLimited(char* member, int limit, const char* text)

@@ -18,6 +18,7 @@ const int infoTitleLimit = 64;
 struct TrayIcon {
     NOTIFYICONDATAA data;
     int shown;
+    unsigned long long shownOrder;  // when it was last added: the shell gets the icons back in this order
 };
 static_assert(offsetof(NOTIFYICONDATAA, dwInfoFlags) + sizeof(DWORD) == fullNotifyDataSize,
               "the record holds the version-5 notification data");
@@ -52,7 +53,10 @@ void removeTrayIconEntry(int index);
 void addTrayIcon(TrayIcon& icon);
 void deleteTrayIcon(TrayIcon& icon);
 void destroyTrayIcon(TrayIcon& icon);
-// The icon resource named by the low 16 bits of `resourceId`, 16 by 16, or null.
+// Adds every shown icon to the shell again, oldest shown first, without its balloon: a shell
+// that has started anew knows none of them. Takes iconOperationLock.
+void addShownTrayIconsAgain();
+// The icon resource named by the low 16 bits of `resourceId` at the system's small-icon size, or null.
 HICON loadTrayIconImage(int resourceId);
 // Copies at most limit - 1 bytes and ends the member with a NUL.
 void copyLimited(char* member, int limit, const char* text);

@@ -3,6 +3,7 @@
 #include "tray/java_access.h"
 #include "tray/java_handle.h"
 #include "tray/tray_natives.h"
+#include "tray/tray_popup.h"
 #include "tray/tray_thread.h"
 
 #include <windows.h>
@@ -114,13 +115,7 @@ void JNICALL Java_com_kestovan_nuv_SystemTrayMenu_Popup(JNIEnv* env, jobject sel
     MenuFields fields(env, self, false);
     if (!fields.found(false)) return;
     HMENU menu = readMenu(env, self, fields.handle);
-    if (!menu) return;
-    POINT cursor = {};
-    GetCursorPos(&cursor);
-    HWND owner = trayWindow();
-    if (owner) SetForegroundWindow(owner);
-    TrackPopupMenu(menu, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, owner, nullptr);
-    if (owner) PostMessageA(owner, WM_NULL, 0, 0);
+    if (menu) popUpTrayMenu(env, self, menu);
 }
 
 void JNICALL Java_com_kestovan_nuv_SystemTrayMenu_finalize(JNIEnv* env, jobject self)
@@ -128,12 +123,7 @@ void JNICALL Java_com_kestovan_nuv_SystemTrayMenu_finalize(JNIEnv* env, jobject 
     MenuFields fields(env, self, false);
     if (!fields.found(false)) return;
     HMENU menu = readMenu(env, self, fields.handle);
-    if (!menu) return;
-    // DestroyMenu would take the sub-menus along, yet each belongs to its own Java object,
-    // which destroys it when it is finalized itself (before or after this one).
-    for (int position = GetMenuItemCount(menu) - 1; position >= 0; --position)
-        if (GetSubMenu(menu, position)) RemoveMenu(menu, position, MF_BYPOSITION);
-    DestroyMenu(menu);
+    if (menu) finalizeTrayMenu(env, menu);
 }
 
 }  // extern "C"

@@ -24,6 +24,10 @@ HANDLE trayThreadEnd = nullptr;
 // Guarded by trayStateLock. The message only says that there is a task: any process may post
 // any message to the window.
 TrayTask pendingTask = nullptr;
+// Tray thread only. The shell's message "TaskbarCreated" (0 when it could not be registered),
+// and whether it came since the icons were last added again.
+UINT taskbarCreatedMessage = 0;
+bool shellRestarted = false;
 
 void runPendingTask()
 {
@@ -55,7 +59,23 @@ LRESULT CALLBACK trayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case trayTaskMessage:
         if (trayDispatchTarget) runPendingTask();
         return 0;
+    case trayShellRestartMessage:
+        if (trayDispatchTarget && shellRestarted && trayDispatchTarget->shellRestartHandler) {
+            shellRestarted = false;
+            trayDispatchTarget->shellRestartHandler();
+        }
+        return 0;
+    case trayPopupMessage:
+        if (trayDispatchTarget && trayDispatchTarget->popupHandler) trayDispatchTarget->popupHandler();
+        return 0;
     default:
+        // The shell may send its announcement while this thread is inside a shell call of its
+        // own (a callback's Show), so the icons are added again from the message loop; several
+        // announcements before then add them once.
+        if (taskbarCreatedMessage && message == taskbarCreatedMessage) {
+            if (!shellRestarted) shellRestarted = PostMessageA(window, trayShellRestartMessage, 0, 0) != 0;
+            return 0;
+        }
         return DefWindowProcA(window, message, wParam, lParam);
     }
 }
@@ -83,6 +103,7 @@ unsigned __stdcall trayThreadProcedure(void* argument)
 
 bool createWindow(TrayWindow& window)
 {
+    taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     HINSTANCE module = GetModuleHandleA(nullptr);
     if (!registerWindowClass(module, trayClassName, trayWindowProc)) return false;
     window.handle = CreateWindowExA(0, trayClassName, trayClassName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, 100, 0,
@@ -105,7 +126,8 @@ int TrayThread::run()
     return created ? 1 : 0;
 }
 
-TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandler menuHandler)
+TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandler menuHandler,
+                             TrayEventHandler shellRestartHandler, TrayEventHandler popupHandler)
 {
     auto* thread = new TrayThread;
     if (!thread) return nullptr;
@@ -118,6 +140,8 @@ TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandle
     trayDispatchTarget = thread;
     thread->mouseMessageHandler = mouseHandler;
     thread->menuCommandHandler = menuHandler;
+    thread->shellRestartHandler = shellRestartHandler;
+    thread->popupHandler = popupHandler;
     uintptr_t handle = _beginthreadex(nullptr, 0, trayThreadProcedure, thread, 0, nullptr);
     if (!handle) {
         trayDispatchTarget = nullptr;

@@ -6,11 +6,16 @@
 const UINT trayNotifyMessage = WM_USER + 100;
 // Has the tray thread run the task that postTrayTask left for it.
 const UINT trayTaskMessage = WM_USER + 101;
+// Has the tray thread add the icons again for a shell that has restarted.
+const UINT trayShellRestartMessage = WM_USER + 102;
+// Has the tray thread show the menus handed to it.
+const UINT trayPopupMessage = WM_USER + 103;
 const unsigned menuCommandBase = 50000;
 const unsigned menuCommandLast = 51000;
 
 using MenuCommandHandler = void (*)(unsigned commandId);
 using MouseMessageHandler = void (*)(unsigned iconId, int mouseMessage);
+using TrayEventHandler = void (*)();
 using TrayTask = void (*)();
 
 struct TrayWindow : HeapObject {
@@ -22,6 +27,10 @@ class TrayThread final : public HeapObject {
 public:
     MenuCommandHandler menuCommandHandler = nullptr;
     MouseMessageHandler mouseMessageHandler = nullptr;
+    // Called once the shell has announced that it started anew ("TaskbarCreated").
+    TrayEventHandler shellRestartHandler = nullptr;
+    // Called for each trayPopupMessage.
+    TrayEventHandler popupHandler = nullptr;
     HANDLE readyEvent = nullptr;
     TrayWindow* window = nullptr;
 
@@ -30,7 +39,8 @@ public:
 };
 
 // Starts the thread; its window is waited for (up to 30 s) by the first trayWindow call.
-TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandler menuHandler);
+TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandler menuHandler,
+                             TrayEventHandler shellRestartHandler, TrayEventHandler popupHandler);
 // Publishes the thread for the natives, unless it has already ended.
 void publishTrayThread(TrayThread* thread);
 // The hidden window, or null when there is no tray thread or it has ended; the first call

@@ -42,6 +42,11 @@ bool InProcessVm::setContains(jobject set, jobject element) const
     return exported<int (*)(jobject, jobject)>(module_, "stubjvm_setContains")(set, element) != 0;
 }
 
+int InProcessVm::globalReferences() const
+{
+    return module_ ? exported<StubJvmGlobalRefCount>(module_, "stubjvm_globalRefCount")() : -1;
+}
+
 int InProcessVm::violations() const
 {
     return module_ ? exported<StubJvmViolationCount>(module_, "stubjvm_violationCount")() : -1;

@@ -23,6 +23,7 @@ public:
     int serial(jobject object) const;
     bool setContains(jobject set, jobject element) const;
     int violations() const;
+    int globalReferences() const;
     // DestroyJavaVM; the library stays loaded until unload() or destruction.
     void destroy();
     void unload();

@@ -27,6 +27,7 @@ static_assert(sizeof(WineNotifyData) == 960, "Wine's notification data");
 const wchar_t className[] = L"Shell_TrayWnd";
 const UINT startFloodMessage = WM_APP;
 const UINT stopFloodMessage = WM_APP + 1;
+const UINT announceRestartMessage = WM_APP + 2;
 const UINT_PTR floodTimer = 1;
 
 std::wstring bounded(const WCHAR* text, size_t capacity)
@@ -82,6 +83,8 @@ LRESULT CALLBACK ShellTrayObserver::windowProc(HWND window, UINT message, WPARAM
     if (message == startFloodMessage) SetTimer(window, floodTimer, static_cast<UINT>(wParam), nullptr);
     if (message == stopFloodMessage) KillTimer(window, floodTimer);
     if (message == WM_TIMER && wParam == floodTimer && self) self->postMouseMoves();
+    if (message == announceRestartMessage)
+        SendNotifyMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
     if (message == WM_CLOSE) {
         DestroyWindow(window);
         return 0;
@@ -105,6 +108,16 @@ void ShellTrayObserver::record(const COPYDATASTRUCT& data)
     seen.infoTitle = bounded(sent.infoTitle, 64);
     seen.infoFlags = sent.infoFlags;
     seen.hasIcon = data.cbData > sizeof(WineNotifyData);
+    if (seen.hasIcon) {
+        // The mask's bits come first, then the colour bitmap's, each in words.
+        seen.iconWidth = sent.width;
+        seen.iconHeight = sent.height;
+        seen.iconBitsPerPixel = sent.bpp;
+        size_t colourBytes = (static_cast<size_t>(sent.planes) * sent.width * sent.height * sent.bpp + 15) / 16 * 2;
+        const auto* bits = static_cast<const unsigned char*>(data.lpData) + sizeof(WineNotifyData);
+        size_t bitsBytes = data.cbData - sizeof(WineNotifyData);
+        if (colourBytes <= bitsBytes) seen.iconColour.assign(bits + bitsBytes - colourBytes, bits + bitsBytes);
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         seen_.push_back(seen);
@@ -127,6 +140,8 @@ void ShellTrayObserver::postMouseMoves()
 void ShellTrayObserver::startFlood(UINT milliseconds) { PostMessageW(window_, startFloodMessage, milliseconds, 0); }
 
 void ShellTrayObserver::stopFlood() { PostMessageW(window_, stopFloodMessage, 0, 0); }
+
+void ShellTrayObserver::announceRestart() { PostMessageW(window_, announceRestartMessage, 0, 0); }
 
 size_t ShellTrayObserver::floodCount() const
 {

@@ -17,6 +17,8 @@ struct ShellNotification {
     std::wstring tip, info, infoTitle;
     DWORD infoFlags = 0;
     bool hasIcon = false;  // the icon's bitmap came along
+    UINT iconWidth = 0, iconHeight = 0, iconBitsPerPixel = 0;
+    std::vector<unsigned char> iconColour;  // the colour bitmap's bits, row by row
 };
 
 // A window of the shell tray's class "Shell_TrayWnd" in the test process, on a thread of its
@@ -43,6 +45,9 @@ public:
     void stopFlood();
     // The mouse moves posted so far.
     size_t floodCount() const;
+    // Announces to every top-level window that the shell has started anew, as the shell does
+    // with its registered message "TaskbarCreated" (sent without waiting for anyone).
+    void announceRestart();
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -189,8 +189,8 @@
 const int stubJvmTrapExitCode = 86;
 
 // Exported by the stand-in for in-process tests under the names "stubjvm_localRefCount",
-// "stubjvm_exceptionPending", "stubjvm_violationCount", "stubjvm_pinnedStringCount" and
-// "stubjvm_findNative"; for the tray natives' tests also "stubjvm_newObject" (an object as its
+// "stubjvm_exceptionPending", "stubjvm_violationCount", "stubjvm_pinnedStringCount",
+// "stubjvm_globalRefCount" and "stubjvm_findNative"; for the tray natives' tests also "stubjvm_newObject" (an object as its
 // Java constructor leaves it before its native init, e.g. a SystemTrayMenu with its empty popups
 // set), "stubjvm_objectSerial" (the N of "#N") and "stubjvm_setContains" (see in_process_vm.h).
 // Built in besides the scenario's classes: java.util.HashSet (add), nuvtest.RecordingCallback,
@@ -203,6 +203,8 @@ typedef int (*StubJvmLocalRefCount)();
 typedef int (*StubJvmExceptionPending)();
 // Violations logged since the library was loaded.
 typedef int (*StubJvmViolationCount)();
+// Live global references.
+typedef int (*StubJvmGlobalRefCount)();
 // GetStringChars results not yet released.
 typedef int (*StubJvmPinnedStringCount)();
 // The function a 32-bit Windows VM binds to a native method in `module`, or null;

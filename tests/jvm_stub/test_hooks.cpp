@@ -21,6 +21,12 @@ __declspec(dllexport) int stubjvm_exceptionPending()
 
 __declspec(dllexport) int stubjvm_violationCount() { return violationCount(); }
 
+__declspec(dllexport) int stubjvm_globalRefCount()
+{
+    StubLock held;
+    return vm().references.globalCount();
+}
+
 __declspec(dllexport) int stubjvm_pinnedStringCount()
 {
     StubLock held;

@@ -4,8 +4,9 @@ import com.kestovan.nuv.SystemTray;
 import com.kestovan.nuv.SystemTrayCallback;
 import com.kestovan.nuv.SystemTrayMenu;
 
-// Shows two tray icons and a menu, prints what its callback receives, and ends once the menu
-// item "Open" was chosen, leaving one icon shown for the launcher to remove.
+// Shows two tray icons and a menu, prints what its callback receives, pops the menu up from
+// main once the menu item "Open" was chosen, and ends once it was chosen again, leaving one icon
+// shown for the launcher to remove.
 public class Main implements SystemTrayCallback {
     static SystemTray plain;
     static SystemTrayMenu menu;
@@ -60,10 +61,19 @@ public class Main implements SystemTrayCallback {
         System.gc();
         print("ready");
 
+        if (!waitForOpen()) return;
+        menu.Popup();
+        print("popup from main returned");
+        print(waitForOpen() ? "done" : "timed out");
+    }
+
+    static boolean waitForOpen() throws InterruptedException {
         long deadline = System.currentTimeMillis() + 20000;
         synchronized (lock) {
             while (!opened && System.currentTimeMillis() < deadline) lock.wait(200);
+            boolean was = opened;
+            opened = false;
+            return was;
         }
-        print(opened ? "done" : "timed out");
     }
 }
