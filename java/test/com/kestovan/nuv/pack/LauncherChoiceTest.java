@@ -52,7 +52,7 @@ class LauncherChoiceTest {
         assertArrayEquals(x64, Files.readAllBytes(build("both.exe", "--launcher", LAUNCHER64, "--arch", "x64")));
         assertEquals(0x8664, Bytes.u16(x64, Bytes.i32(x64, 0x3C) + 4));
         assertTrue(nuvpack("inspect", folder.resolve("x64.exe")).ok().out
-            .contains("\nmachine: x64, PE32+ (0x8664), for a 64-bit Java runtime\nconfiguration ("));
+            .contains("\nmachine: x64, PE32+ (0x8664), for a 64-bit Java runtime\nsubsystem: windows"));
     }
 
     @Test
