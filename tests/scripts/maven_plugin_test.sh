@@ -75,6 +75,8 @@ refusals)
     'nuvpack: minjre "eight" (--minjre eight) is not a version such as 1.8 or 11 (parameter minjre)'
     's|windows/tray.ico|windows/splash.png|' package
     "nuvpack: --tray-icon 7=$build/scratch-maven-refusals/greeter/src/main/windows/splash.png is not an icon file (.ico): no icon file header (parameter trayIcons)"
+    's|<options>|<arch>arm64</arch><options>|' package
+    'nuvpack: --arch arm64: nuvpack packs a launcher for x86 (32-bit Java) or x64 (64-bit Java) (parameter arch)'
     '' com.kestovan.nuv:nuv-maven-plugin:1.0.0:build
     'nuv: no JAR to pack: give the parameter jars, or run nuv:build in the package phase of a project whose packaging makes a JAR'
   )

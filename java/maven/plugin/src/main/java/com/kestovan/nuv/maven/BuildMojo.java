@@ -101,6 +101,14 @@ public final class BuildMojo extends AbstractMojo {
     @Parameter
     private Map<String, String> version;
 
+    /** x86 (the default: a 32-bit Java runtime) or x64 (a 64-bit one). */
+    @Parameter
+    private String arch;
+
+    /** The console launcher, for a command-line tool. */
+    @Parameter(defaultValue = "false")
+    private boolean console;
+
     /** Room for an Authenticode certificate table of this many bytes that signing appends. */
     @Parameter
     private Long signatureSize;
@@ -140,6 +148,8 @@ public final class BuildMojo extends AbstractMojo {
             .value("splash", "--splash", splash)
             .pairs("trayIcons", "--tray-icon", trayIcons())
             .pairs("version", "--version", VersionDefaults.over(project, version))
+            .value("arch", "--arch", arch)
+            .on("console", "--console", console)
             .value("signatureSize", "--signature-size", signatureSize)
             .value("signatureLike", "--signature-like", signatureLike)
             .value("output", "-o", output);
