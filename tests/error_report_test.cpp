@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string launcherPath() { return binFolder() + "nuv.exe"; }
+std::string launcherPath() { return builtLauncherPath(); }
 
 std::u16string wideFromNarrow(const TextBuffer& text)
 {

@@ -226,7 +226,7 @@ TEST_F(StubJvmTest, ReadsTheArchivesOfTheClassPathSafely)
     const Case cases[] = {
         {"an archive", archive, true},
         {"behind other bytes", std::string(5000, 'M') + archive, true},
-        {"behind an executable with a comment", readFile(binFolder() + "nuv.exe") + zipArchive("mainclass app.Main"),
+        {"behind an executable with a comment", readFile(builtLauncherPath()) + zipArchive("mainclass app.Main"),
          true},
         {"with a comment of 65535 bytes", zipArchive(std::string(0xFFFF, 'c')), true},
         {"with a comment longer than its length field", withField(zipArchive(std::string(3000, 'c')), end + 20, 10, 2),

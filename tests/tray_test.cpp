@@ -7,7 +7,6 @@
 #include "test_files.h"
 #include "tray_driver.h"
 
-#include "tray/java_handle.h"
 #include "tray/tray.h"
 #include "tray/tray_icon.h"
 #include "tray/tray_thread.h"
@@ -57,7 +56,7 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(s.vm.violations(), 0); }
 
-    UINT iconId(jobject tray) const { return pointerFromField<TrayIcon*>(driver.handle(tray))->data.uID; }
+    UINT iconId(jobject tray) const { return static_cast<UINT>(driver.handle(tray)); }
     std::vector<ShellNotification> sent(jobject tray) const { return s.observer.forIcon(s.trayWindow, iconId(tray)); }
     // Waits until the tray thread has handled everything posted so far that reaches Java.
     std::string callbackLine(const std::string& prefix) const
@@ -412,7 +411,7 @@ TEST_F(TrayTest, MenuItemsAppearInTheOrderOfTheCalls)
     driver.appendSubmenu(menu, nullptr, submenu);
     EXPECT_FALSE(driver.env()->ExceptionCheck());
 
-    HMENU handle = pointerFromField<HMENU>(driver.handle(menu));
+    HMENU handle = driver.menuHandle(menu);
     ASSERT_TRUE(IsMenu(handle));
     auto items = menuItems(handle);
     ASSERT_EQ(items.size(), 6u);
@@ -421,7 +420,7 @@ TEST_F(TrayTest, MenuItemsAppearInTheOrderOfTheCalls)
     EXPECT_EQ(items[1].type, static_cast<UINT>(MFT_SEPARATOR));
     EXPECT_EQ(items[2].id, 51000u);
     EXPECT_EQ(items[3].text, "More");
-    EXPECT_EQ(items[3].submenu, pointerFromField<HMENU>(driver.handle(submenu)));
+    EXPECT_EQ(items[3].submenu, driver.menuHandle(submenu));
     EXPECT_EQ(items[4].id, 51001u);
     EXPECT_EQ(items[5].id, 49999u);
     jobject set = driver.popups(menu);
@@ -440,10 +439,10 @@ TEST_F(TrayTest, OneSubmenuInTwoParentsIsDestroyedOnceWhateverTheOrder)
         jobject submenu = driver.newMenu();
         driver.append(submenu, "Inner", 1);
         jobject parents[] = {driver.newMenu(), driver.newMenu()};
-        HMENU sub = pointerFromField<HMENU>(driver.handle(submenu));
+        HMENU sub = driver.menuHandle(submenu);
         for (jobject parent : parents) {
             driver.appendSubmenu(parent, "Sub", submenu);
-            auto items = menuItems(pointerFromField<HMENU>(driver.handle(parent)));
+            auto items = menuItems(driver.menuHandle(parent));
             ASSERT_EQ(items.size(), 1u);
             EXPECT_EQ(items[0].submenu, sub);
             jobject set = driver.popups(parent);
@@ -452,8 +451,10 @@ TEST_F(TrayTest, OneSubmenuInTwoParentsIsDestroyedOnceWhateverTheOrder)
         }
         if (!parentsFirst) driver.finalizeMenu(submenu);
         for (jobject parent : parents) {
+            HMENU handle = driver.menuHandle(parent);
             driver.finalizeMenu(parent);
-            EXPECT_FALSE(IsMenu(pointerFromField<HMENU>(driver.handle(parent))));
+            EXPECT_FALSE(IsMenu(handle));
+            EXPECT_EQ(driver.menuHandle(parent), nullptr);
             if (parentsFirst) {
                 EXPECT_TRUE(IsMenu(sub)) << "the sub-menu belongs to its own object";
             }
@@ -492,7 +493,7 @@ TEST_F(TrayTest, ObjectsWithoutAUsableHandleAreLeftAlone)
     jobject empty = driver.newPlain("com/kestovan/nuv/SystemTrayMenu");
     driver.appendSubmenu(menu, "empty", empty);
     driver.appendSubmenu(menu, "itself", menu);
-    EXPECT_EQ(GetMenuItemCount(pointerFromField<HMENU>(driver.handle(menu))), 0);
+    EXPECT_EQ(GetMenuItemCount(driver.menuHandle(menu)), 0);
     driver.finalizeMenu(menu);
     EXPECT_TRUE(s.observer.notifications().empty());
     for (jobject object : {menu, empty, callback}) driver.release(object);
@@ -558,7 +559,7 @@ TEST_F(TrayTest, ManyThreadsAtOnceLeaveNoFaultNoHandleAndNoViolation)
         std::vector<UINT> myIds;
         for (int round; (round = nextRound++) < rounds;) {
             jobject tray = local.newTray(1 + round % 2, "stress", round % 3 ? "balloon" : nullptr, "title", 1);
-            auto* record = pointerFromField<TrayIcon*>(local.handle(tray));
+            auto* record = local.iconRecord(tray);
             myIds.push_back(record->data.uID);
             local.show(tray);
             local.change(tray, 2 - round % 2, "changed", nullptr, nullptr, -1);
@@ -574,8 +575,8 @@ TEST_F(TrayTest, ManyThreadsAtOnceLeaveNoFaultNoHandleAndNoViolation)
                 local.append(menu, "item", round % 1001);
                 local.appendSeparator(menu);
                 local.appendSubmenu(menu, "more", submenu);
-                myMenus.push_back(pointerFromField<HMENU>(local.handle(menu)));
-                myMenus.push_back(pointerFromField<HMENU>(local.handle(submenu)));
+                myMenus.push_back(local.menuHandle(menu));
+                myMenus.push_back(local.menuHandle(submenu));
                 local.finalizeMenu(round % 2 ? menu : submenu);
                 local.finalizeMenu(round % 2 ? submenu : menu);
                 local.release(menu);

@@ -33,9 +33,9 @@ const char* nextNumber(const char*& text, int& length)
 
 // Offers the libraries of the installation that version sub-key `version`
 // records; true when one ended the search.
-bool offerInstallation(const RegistryKey& vendor, const char* version, RuntimeChoice& choice)
+bool offerInstallation(const RegistryKey& vendor, const char* version, REGSAM view, RuntimeChoice& choice)
 {
-    RegistryKey installer(vendor.get(), (TextBuffer(version) + "\\hotspot\\MSI").c_str(), KEY_READ);
+    RegistryKey installer(vendor.get(), (TextBuffer(version) + "\\hotspot\\MSI").c_str(), KEY_READ | view);
     TextBuffer folder;
     if (!installer.valid() || !readRegistryText(installer.get(), "Path", folder) || folder.empty()) return false;
     endWithSeparator(folder);
@@ -75,13 +75,13 @@ int compareVersionNames(const char* a, const char* b)
     return 0;
 }
 
-TextBuffer queryAdoptiumRuntime(TextBuffer* passedOver)
+TextBuffer queryAdoptiumRuntime(TextBuffer* passedOver, REGSAM view)
 {
     // Going down from the highest version, the first loadable library ends the
     // search and the first foreign one is what it passed over.
     Highest loadable, foreign;
     for (const char* vendorKey : vendorKeys) {
-        RegistryKey vendor(HKEY_LOCAL_MACHINE, vendorKey, KEY_READ);
+        RegistryKey vendor(HKEY_LOCAL_MACHINE, vendorKey, KEY_READ | view);
         if (!vendor.valid()) continue;
         char version[MAX_PATH];
         for (DWORD index = 0;; ++index) {
@@ -92,7 +92,7 @@ TextBuffer queryAdoptiumRuntime(TextBuffer* passedOver)
             // Only a higher version is worth a look at its folder.
             if (!loadable.library.empty() && compareVersionNames(version, loadable.version.c_str()) <= 0) continue;
             RuntimeChoice installation;
-            offerInstallation(vendor, version, installation);
+            offerInstallation(vendor, version, view, installation);
             loadable.offer(installation.library, version);
             foreign.offer(installation.passedOver, version);
         }

@@ -1,5 +1,5 @@
-// The natives of com.kestovan.nuv.SystemTrayMenu. A menu's handle lives in "h"; Windows
-// copies item texts, so nothing here outlives a call.
+// The natives of com.kestovan.nuv.SystemTrayMenu. "h" numbers the menu in the table of live
+// menus; Windows copies item texts, so nothing here outlives a call.
 #include "tray/java_access.h"
 #include "tray/java_handle.h"
 #include "tray/tray_natives.h"
@@ -7,9 +7,12 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 namespace {
 
-const UINT menuItemInfoSize = 44;
+// The size before hbmpItem, which every Windows version reads.
+const UINT menuItemInfoSize = offsetof(MENUITEMINFOA, hbmpItem);
 
 struct MenuFields {
     LocalReference type;
@@ -26,7 +29,7 @@ struct MenuFields {
 
 HMENU readMenu(JNIEnv* env, jobject object, jfieldID handle)
 {
-    return pointerFromField<HMENU>(env->GetIntField(object, handle));
+    return findLiveMenu(env->GetIntField(object, handle));
 }
 
 void appendItem(HMENU menu, MENUITEMINFOA& item)
@@ -57,7 +60,15 @@ extern "C" {
 void JNICALL Java_com_kestovan_nuv_SystemTrayMenu_init(JNIEnv* env, jobject self)
 {
     MenuFields fields(env, self, false);
-    if (fields.found(false)) env->SetIntField(self, fields.handle, fieldFromPointer(CreatePopupMenu()));
+    if (!fields.found(false)) return;
+    HMENU menu = CreatePopupMenu();
+    jint h = addLiveMenu(menu);
+    if (h) {
+        env->SetIntField(self, fields.handle, h);
+    } else if (menu) {
+        // Without a number the object stays without a menu, as when Windows has none to give.
+        DestroyMenu(menu);
+    }
 }
 
 void JNICALL Java_com_kestovan_nuv_SystemTrayMenu_Append__Ljava_lang_String_2I(JNIEnv* env, jobject self, jstring text,
@@ -127,7 +138,7 @@ void JNICALL Java_com_kestovan_nuv_SystemTrayMenu_finalize(JNIEnv* env, jobject 
 {
     MenuFields fields(env, self, false);
     if (!fields.found(false)) return;
-    HMENU menu = readMenu(env, self, fields.handle);
+    HMENU menu = removeLiveMenu(env->GetIntField(self, fields.handle));
     if (!menu) return;
     // DestroyMenu would take the sub-menus along, yet each belongs to its own Java object,
     // which destroys it when it is finalized itself (before or after this one).

@@ -23,7 +23,7 @@ void set32(std::string& out, size_t at, uint32_t v)
     for (int i = 0; i < 4; ++i) out[at + i] = char(v >> (8 * i));
 }
 
-std::string launcherBytes() { return readFile(binFolder() + "nuv.exe"); }
+std::string launcherBytes() { return readFile(builtLauncherPath()); }
 
 }  // namespace
 

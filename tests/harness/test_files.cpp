@@ -46,6 +46,17 @@ std::string binFolder()
     return module.substr(0, module.rfind('\\') + 1);
 }
 
+std::string builtLauncherName()
+{
+#ifdef _WIN64
+    return "nuv64.exe";
+#else
+    return "nuv.exe";
+#endif
+}
+
+std::string builtLauncherPath() { return binFolder() + builtLauncherName(); }
+
 std::string scratchFolder(const std::string& name)
 {
     std::string folder = binFolder() + "scratch\\" + name + "\\";

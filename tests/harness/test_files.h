@@ -4,6 +4,9 @@
 
 // Folder of the running test program (where nuv.exe and the stand-in runtime are), ending in "\".
 std::string binFolder();
+// The launcher under test: nuv.exe in binFolder(), nuv64.exe in the x86-64 build.
+std::string builtLauncherName();
+std::string builtLauncherPath();
 // A new empty folder for one test, ending in "\"; removed again by the next run.
 std::string scratchFolder(const std::string& name);
 void writeFile(const std::string& path, const std::string& bytes);

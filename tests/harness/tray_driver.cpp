@@ -1,6 +1,9 @@
 #include "tray_driver.h"
 
 #include "stub_jvm.h"
+#include "tray/java_handle.h"
+#include "tray/tray_icon.h"
+#include "tray/tray_lock.h"
 #include "tray/tray_natives.h"
 
 #include <thread>
@@ -78,6 +81,16 @@ jint TrayDriver::handle(jobject object) const
     env_->DeleteLocalRef(type);
     return field ? env_->GetIntField(object, field) : 0;
 }
+
+TrayIcon* TrayDriver::iconRecord(jobject tray) const
+{
+    jint h = handle(tray);
+    ProcessLock::Held held(trayStateLock);
+    int index = h > 0 ? findTrayIconEntryById(static_cast<unsigned>(h)) : -1;
+    return index >= 0 ? trayIconTable.entries[index].icon : nullptr;
+}
+
+HMENU TrayDriver::menuHandle(jobject menu) const { return findLiveMenu(handle(menu)); }
 
 jobject TrayDriver::popups(jobject menu) const
 {
