@@ -95,6 +95,12 @@ void writeLauncherFile(const std::string& path, const std::string& comment, cons
     writeFile(path, launcherFileBytes(comment, entryNames));
 }
 
+void writeLauncherFileFrom(const std::string& launcherPath, const std::string& path, const std::string& comment)
+{
+    std::string launcher = readFile(launcherPath);
+    writeFile(path, launcher + zipArchive(comment, {"app/Main.class"}, launcher.size()));
+}
+
 void writeLauncherFileWithJar(const std::string& path, const std::string& comment, const std::string& jarPath)
 {
     writeFile(path, launcherFileBytesWithJar(comment, jarPath));
@@ -102,9 +108,11 @@ void writeLauncherFileWithJar(const std::string& path, const std::string& commen
 
 std::string withSecurityDirectory(std::string image, uint32_t offset, uint32_t size)
 {
-    // PE32: the data directories start 96 bytes into the optional header, which
-    // follows the 4-byte signature and the 20-byte file header.
-    size_t entry = get32(image, 0x3C) + 24 + 96 + 4 * 8;
+    // The data directories start 96 (PE32) or 112 (PE32+) bytes into the optional header,
+    // which follows the 4-byte signature and the 20-byte file header and opens with its magic.
+    size_t optional = get32(image, 0x3C) + 24;
+    bool plus = get16(image, optional) == 0x20B;
+    size_t entry = optional + (plus ? 112 : 96) + 4 * 8;
     set32(image, entry, offset);
     set32(image, entry + 4, size);
     return image;
