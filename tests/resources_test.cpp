@@ -88,8 +88,10 @@ std::u16string wideFromNarrow(const TextBuffer& text)
     return std::u16string(reinterpret_cast<const char16_t*>(wide.c_str()), wide.length());
 }
 
+// Message 12 is the 64-bit launcher's only.
 std::u16string expectedText(const LanguageTable& table, int id)
 {
+    if (id == 12 && !launcherIs64Bit) return u"";
     return table.texts[id] ? table.texts[id] : u"";
 }
 

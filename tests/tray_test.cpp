@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -497,6 +498,55 @@ TEST_F(TrayTest, ObjectsWithoutAUsableHandleAreLeftAlone)
     driver.finalizeMenu(menu);
     EXPECT_TRUE(s.observer.notifications().empty());
     for (jobject object : {menu, empty, callback}) driver.release(object);
+}
+
+// h is a number handed out once: one that was never given out (an address among them), or whose
+// object is gone, reaches no icon or menu, and no later object gets it again.
+TEST_F(TrayTest, AStaleForgedOrReusedHandleDoesNothing)
+{
+    jobject gone = driver.newTray(1, "gone");
+    jobject goneMenu = driver.newMenu();
+    jint stale = driver.handle(gone), staleMenu = driver.handle(goneMenu);
+    driver.finalizeTray(gone);
+    driver.finalizeMenu(goneMenu);
+    jobject live = driver.newTray(1, "live");
+    jobject liveMenu = driver.newMenu();
+    EXPECT_NE(driver.handle(live), stale) << "a number is not given out again";
+    EXPECT_NE(driver.handle(liveMenu), staleMenu);
+    driver.show(live);
+    driver.append(liveMenu, "kept", 1);
+    s.observer.clear();
+
+    jobject tray = driver.newPlain("com/kestovan/nuv/SystemTray");
+    jobject menu = driver.newPlain("com/kestovan/nuv/SystemTrayMenu");
+    auto address = [](const void* pointer) { return static_cast<jint>(reinterpret_cast<std::uintptr_t>(pointer)); };
+    const jint forgedIcons[] = {stale, -1, 0x7FFFFFFF, driver.handle(live) + 1, address(driver.iconRecord(live))};
+    const jint forgedMenus[] = {staleMenu, -1, 0x7FFFFFFF, driver.handle(liveMenu) + 1,
+                                address(driver.menuHandle(liveMenu))};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        driver.setHandle(tray, forgedIcons[i]);
+        driver.setHandle(menu, forgedMenus[i]);
+        driver.show(tray);
+        driver.change(tray, 2, "forged", "info", "title", 1);
+        driver.hide(tray);
+        driver.finalizeTray(tray);
+        driver.append(menu, "forged", 2);
+        driver.appendSeparator(menu);
+        driver.appendSubmenu(menu, "forged", liveMenu);
+        driver.finalizeMenu(menu);
+        EXPECT_FALSE(driver.env()->ExceptionCheck());
+    }
+    EXPECT_TRUE(s.observer.notifications().empty()) << "no forged h reached the shell";
+    ASSERT_NE(driver.iconRecord(live), nullptr);
+    EXPECT_TRUE(driver.iconRecord(live)->shown);
+    ASSERT_TRUE(IsMenu(driver.menuHandle(liveMenu)));
+    auto items = menuItems(driver.menuHandle(liveMenu));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].text, "kept");
+    driver.finalizeTray(live);
+    driver.finalizeMenu(liveMenu);
+    for (jobject object : {gone, goneMenu, live, liveMenu, tray, menu}) driver.release(object);
 }
 
 // A menu popped up from a Java thread is owned by the tray window, so a chosen item reaches

@@ -82,6 +82,14 @@ jint TrayDriver::handle(jobject object) const
     return field ? env_->GetIntField(object, field) : 0;
 }
 
+void TrayDriver::setHandle(jobject object, jint h) const
+{
+    jclass type = env_->GetObjectClass(object);
+    jfieldID field = env_->GetFieldID(type, "h", "I");
+    env_->DeleteLocalRef(type);
+    if (field) env_->SetIntField(object, field, h);
+}
+
 TrayIcon* TrayDriver::iconRecord(jobject tray) const
 {
     jint h = handle(tray);
