@@ -39,7 +39,8 @@ std::string writeApplication(const BenchSetup& setup, const std::string& name, c
     std::string path = folder + name + ".exe";
     std::string comment = "mainclass bench.Main\r\njvmdll " + runtime;
     std::string bytes =
-        packageApplication(readFileBytes(setup.bin + setup.launcher), readFileBytes(setup.jars + jar), comment, absoluteOffsets);
+        packageApplication(readFileBytes(setup.bin + setup.launcher), readFileBytes(setup.jars + jar), comment,
+                           absoluteOffsets);
     return !bytes.empty() && writeFileBytes(path, bytes) ? path : std::string();
 }
 

@@ -23,7 +23,8 @@ int main(int argc, char** argv)
     if (argc > 2) setup.runs = std::atoi(argv[2]);
     if (setup.runs < 30) setup.runs = 30;
     setup.launcher = launcherIs64Bit ? "nuv64.exe" : "nuv.exe";
-    if (const char* real = std::getenv(launcherIs64Bit ? "NUV_REAL_JVM64" : "NUV_REAL_JVM")) setup.realJvm = fullPath(real);
+    const char* real = std::getenv(launcherIs64Bit ? "NUV_REAL_JVM64" : "NUV_REAL_JVM");
+    if (real) setup.realJvm = fullPath(real);
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     setup.work = std::string(temp) + "nuv-bench\\";

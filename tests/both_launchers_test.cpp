@@ -106,7 +106,8 @@ TEST_F(BothLaunchers, The32BitLauncherNamesA64BitRuntimeOfThe64BitRecords)
         RegistryRecords records32(KEY_WOW64_32KEY);
         if (c.record64 == javaSoft) records64.setRuntime(javaSoftJre, "1.8", library64);
         if (c.record64 == javaSoftNewer) records64.setRuntime(javaSoftJdk, "21", library64);
-        if (c.record64 == adoptium) records64.setText(adoptiumJre + "\\21.0.1.12\\hotspot\\MSI", "Path", folder + "jdk-x64\\");
+        if (c.record64 == adoptium)
+            records64.setText(adoptiumJre + "\\21.0.1.12\\hotspot\\MSI", "Path", folder + "jdk-x64\\");
         if (c.javaSoft32) records32.setRuntime(javaSoftJdk, "17", library32);
         std::string comment = (c.order.empty() ? "" : "jre_order " + c.order + "\r\n") + "mainclass app.Main";
         bool mainRan = false;

@@ -57,7 +57,8 @@ void runLaunch(int argumentCount, char** arguments)
     TextBuffer detail;
     LaunchError result = host.createVm(activeConfig->findRuntimeLibrary(&detail).c_str());
     // A 32-bit launcher on 64-bit Windows also looks at the 64-bit records for its message.
-    if (!launcherIs64Bit && result == RuntimeNotFound && detail.empty()) detail = activeConfig->findRuntimeInWiderView();
+    if (!launcherIs64Bit && result == RuntimeNotFound && detail.empty())
+        detail = activeConfig->findRuntimeInWiderView();
     // Nothing loadable, but a runtime for another machine is there: say so, not "not found".
     if (result == RuntimeNotFound && !detail.empty()) result = launcherIs64Bit ? RuntimeNot64Bit : RuntimeNot32Bit;
     if (result == LaunchSucceeded) result = checkMinimumVersion(host, running, required);

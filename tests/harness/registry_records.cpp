@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-RegistryRecords::RegistryRecords(REGSAM view) : view_(view), lock_(CreateMutexA(nullptr, FALSE, "nuv-test-hklm-java-records"))
+RegistryRecords::RegistryRecords(REGSAM view)
+    : view_(view), lock_(CreateMutexA(nullptr, FALSE, "nuv-test-hklm-java-records"))
 {
     DWORD waited = lock_ ? WaitForSingleObject(lock_, 120000) : WAIT_FAILED;
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
