@@ -39,7 +39,8 @@ std::string writeApplication(const BenchSetup& setup, const std::string& name, c
     std::string path = folder + name + ".exe";
     std::string comment = "mainclass bench.Main\r\njvmdll " + runtime;
     std::string bytes =
-        packageApplication(readFileBytes(setup.bin + "nuv.exe"), readFileBytes(setup.jars + jar), comment, absoluteOffsets);
+        packageApplication(readFileBytes(setup.bin + setup.launcher), readFileBytes(setup.jars + jar), comment,
+                           absoluteOffsets);
     return !bytes.empty() && writeFileBytes(path, bytes) ? path : std::string();
 }
 
@@ -137,7 +138,7 @@ void realVmRows(const BenchSetup& setup)
     row.difference = true;
     if (setup.realJvm.empty()) {
         row.figures = false;
-        row.note = "no figure: NUV_REAL_JVM names no real jvm.dll";
+        row.note = "no figure: no real jvm.dll named (NUV_REAL_JVM, NUV_REAL_JVM64 for x86-64)";
         printRow(row);
         return;
     }
