@@ -82,9 +82,15 @@ void makeFolders(const std::string& path)
 
 void writeFile(const std::string& path, const std::string& bytes)
 {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << "cannot write " << path;
+    // A program that has just ended can hold its own file a moment longer under Wine on a busy
+    // machine: writing it again is tried for up to 5 s.
+    for (int attempt = 0;; ++attempt) {
+        std::ofstream out(path, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (out.good()) return;
+        if (attempt == 50) FAIL() << "cannot write " << path;
+        Sleep(100);
+    }
 }
 
 std::string readFile(const std::string& path)
