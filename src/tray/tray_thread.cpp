@@ -143,7 +143,7 @@ bool startTrayThread(const TrayHandlers* handlers)
     uintptr_t handle = _beginthreadex(nullptr, 0, trayThreadProcedure, thread, 0, nullptr);
     if (!handle) {
         trayDispatchTarget = nullptr;
-        if (readyEvent) CloseHandle(readyEvent);
+        CloseHandle(readyEvent);
         delete thread;
         return false;
     }
