@@ -4,7 +4,8 @@
 // Where the benchmarks find their programs and inputs.
 struct BenchSetup {
     int runs = 51;
-    std::string bin;      // nuv.exe, bare_host.exe, bare_splash.exe, stubjvm\jvm.dll
+    std::string bin;      // the launcher, bare_host.exe, bare_splash.exe, stubjvm\jvm.dll
+    std::string launcher; // nuv.exe, or nuv64.exe in the x86-64 build
     std::string work;     // scratch folder for packaged applications and trees
     std::string jars;     // app.jar, app-1mb.jar, app-200mb.jar (class bench.Main)
     std::string realJvm;  // a real jvm.dll, or empty

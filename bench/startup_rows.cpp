@@ -41,7 +41,8 @@ std::string writeApplication(const BenchSetup& setup, const std::string& name, c
     std::string path = folder + name + ".exe";
     std::string comment = "mainclass bench.Main\r\njvmdll " + runtime;
     std::string bytes =
-        packageApplication(readFileBytes(setup.bin + "nuv.exe"), readFileBytes(setup.jars + jar), comment, absoluteOffsets);
+        packageApplication(readFileBytes(setup.bin + setup.launcher), readFileBytes(setup.jars + jar), comment,
+                           absoluteOffsets);
     return !bytes.empty() && writeFileBytes(path, bytes) ? path : std::string();
 }
 
@@ -148,7 +149,7 @@ void realVmRows(const BenchSetup& setup)
     for (Row& row : rows) row.difference = true;
     if (setup.realJvm.empty()) {
         rows[0].figures = false;
-        rows[0].note = "no figure: NUV_REAL_JVM names no real jvm.dll";
+        rows[0].note = "no figure: no real jvm.dll named (NUV_REAL_JVM, NUV_REAL_JVM64 for x86-64)";
         printRow(rows[0]);
         return;
     }

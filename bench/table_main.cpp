@@ -1,7 +1,10 @@
 // Runs every benchmark of the launcher against its floor and prints one table:
 //   nuv_bench_table JARS_FOLDER [RUNS]      (runs per side: 51 unless given, at least 30)
-// NUV_REAL_JVM names a real 32-bit jvm.dll for the rows on a real VM.
+// NUV_REAL_JVM names a real 32-bit jvm.dll for the rows on a real VM. Built for x86-64, it
+// measures nuv64.exe against a bare x86-64 host, start-up rows only, with NUV_REAL_JVM64.
 #include "bench_rows.h"
+
+#include "win32/machine.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +22,9 @@ int main(int argc, char** argv)
     if (setup.jars.back() != '\\') setup.jars += '\\';
     if (argc > 2) setup.runs = std::atoi(argv[2]);
     if (setup.runs < 30) setup.runs = 30;
-    if (const char* real = std::getenv("NUV_REAL_JVM")) setup.realJvm = fullPath(real);
+    setup.launcher = launcherIs64Bit ? "nuv64.exe" : "nuv.exe";
+    const char* real = std::getenv(launcherIs64Bit ? "NUV_REAL_JVM64" : "NUV_REAL_JVM");
+    if (real) setup.realJvm = fullPath(real);
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     setup.work = std::string(temp) + "nuv-bench\\";
@@ -27,6 +32,7 @@ int main(int argc, char** argv)
 
     printTableHead(setup.runs);
     startupRows(setup);
+    if (launcherIs64Bit) return 0;
     splashRows(setup);
     scanRows(setup);
     lookupRows(setup);

@@ -30,16 +30,19 @@ if(compile)
   file(TOUCH ${stamp})
 endif()
 
-# Resources: launcher/nuv.exe, nuvc.exe and nuv64.exe, support/com/kestovan/nuv/*.class and
+# Resources: launcher/nuv.exe, nuvc.exe, nuv64.exe and nuvc64.exe, support/com/kestovan/nuv/*.class and
 # support/index naming them.
 set(resources ${WORK}/resources)
 file(MAKE_DIRECTORY ${resources}/launcher ${resources}/support/com/kestovan/nuv)
-if(NOT EXISTS ${LAUNCHER64})
-  message(FATAL_ERROR "the x64 launcher ${LAUNCHER64} is missing")
-endif()
+foreach(launcher ${LAUNCHER64} ${CONSOLE_LAUNCHER64})
+  if(NOT EXISTS ${launcher})
+    message(FATAL_ERROR "the x64 launcher ${launcher} is missing")
+  endif()
+endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LAUNCHER} ${resources}/launcher/nuv.exe)
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CONSOLE_LAUNCHER} ${resources}/launcher/nuvc.exe)
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LAUNCHER64} ${resources}/launcher/nuv64.exe)
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CONSOLE_LAUNCHER64} ${resources}/launcher/nuvc64.exe)
 file(GLOB support_classes ${SUPPORT}/com/kestovan/nuv/*.class)
 file(GLOB staged_classes ${resources}/support/com/kestovan/nuv/*.class)
 set(index "")

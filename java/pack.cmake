@@ -3,10 +3,10 @@
 find_package(Java 1.8 REQUIRED COMPONENTS Runtime Development)
 
 set(nuvpack_jar ${CMAKE_BINARY_DIR}/nuvpack.jar)
-# NUV64_LAUNCHER: nuv64.exe, the launcher for 64-bit Java runtimes, from a build of its own
-# (target nuv64_launcher when this tree makes it).
-if(NOT NUV64_LAUNCHER)
-  message(FATAL_ERROR "NUV64_LAUNCHER is not set: nuvpack.jar carries nuv64.exe beside nuv.exe")
+# NUV64_LAUNCHER, NUV64_CONSOLE_LAUNCHER: nuv64.exe and nuvc64.exe, the launchers for 64-bit Java
+# runtimes, from the x86-64 tree (target nuv64_launcher).
+if(NOT NUV64_LAUNCHER OR NOT NUV64_CONSOLE_LAUNCHER)
+  message(FATAL_ERROR "NUV64_LAUNCHER or NUV64_CONSOLE_LAUNCHER is not set: nuvpack.jar carries the x64 launchers")
 endif()
 # Always run: the support classes come from another target whose files are not known here;
 # the script itself skips what is up to date.
@@ -17,6 +17,7 @@ add_custom_target(nuvpack ALL
     -DLAUNCHER=$<TARGET_FILE:nuv>
     -DCONSOLE_LAUNCHER=$<TARGET_FILE:nuvc>
     -DLAUNCHER64=${NUV64_LAUNCHER}
+    -DCONSOLE_LAUNCHER64=${NUV64_CONSOLE_LAUNCHER}
     -DSUPPORT=${CMAKE_BINARY_DIR}/java/support
     -DWORK=${CMAKE_BINARY_DIR}/java/nuvpack
     -DOUTPUT=${nuvpack_jar}

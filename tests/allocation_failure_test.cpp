@@ -54,12 +54,14 @@ TEST(GrowthSize, NeverOverflows)
     for (const Case& c : cases)
         EXPECT_EQ(grownCapacity(c.capacity, c.needed), c.expected) << c.capacity << " " << c.needed;
 
-    // Entries of four bytes: a count that fits an int can still overflow the byte size.
-    int* items = nullptr;
-    int capacity = 0;
-    EXPECT_FALSE(growStorage(items, capacity, 0x7FFFFF00));
-    EXPECT_EQ(items, nullptr);
-    EXPECT_EQ(capacity, 0);
+    // Entries of four bytes: on x86 a count that fits an int can still overflow the byte size.
+    if (sizeof(size_t) == 4) {
+        int* items = nullptr;
+        int capacity = 0;
+        EXPECT_FALSE(growStorage(items, capacity, 0x7FFFFF00));
+        EXPECT_EQ(items, nullptr);
+        EXPECT_EQ(capacity, 0);
+    }
 }
 
 TEST(TextBufferFailure, LeavesEmptyFailedTextThatSpreads)

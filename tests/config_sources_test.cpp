@@ -131,7 +131,7 @@ TEST(ArchiveComment, ACertificateTableAfterTheConfigurationIsLeftOut)
 // appended after the comment. The comment ends where the table begins.
 TEST(ArchiveComment, EndsWhereTheCertificateTableOfASignedFileBegins)
 {
-    const std::string launcher = readFile(binFolder() + "nuv.exe");
+    const std::string launcher = readFile(builtLauncherPath());
     auto program = [](const std::string& comment) { return launcherFileBytes(comment); };
     // The zero bytes a signer adds before its table.
     auto padding = [&](const std::string& comment) {

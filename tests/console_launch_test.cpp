@@ -56,7 +56,7 @@ protected:
 
     // The console launcher with `comment`, the stand-in running `classes` and `script`.
     ConsoleRun launch(const std::string& comment, const std::string& classes = "app.Main:main",
-                      const std::string& script = "", const char* launcher = "nuvc.exe")
+                      const std::string& script = "", const std::string& launcher = builtConsoleLauncherName())
     {
         std::string executable = readFile(binFolder() + launcher);
         writeFile(app, executable + zipArchive(comment, {"app/Main.class"}, executable.size()));
@@ -181,7 +181,7 @@ TEST_F(ConsoleLaunch, TheWindowedLauncherKeepsItsBoxAndStatusZero)
         {"jvmdll runtime\\bin\\client\\jvm.dll\r\nmainclass app.Main\r\n", "app.Main:main,throws", 0},
     };
     for (const Case& c : cases) {
-        ConsoleRun run = launch(c.comment, c.classes, "", "nuv.exe");
+        ConsoleRun run = launch(c.comment, c.classes, "", builtLauncherName());
         EXPECT_EQ(run.result.exitCode, 0u) << c.comment;
         EXPECT_EQ(run.result.boxes.size(), c.boxes) << c.comment;
         EXPECT_EQ(std::count(run.error.begin(), run.error.end(), "Java Runtime Environment not found."), 0);

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string launcherPath() { return binFolder() + "nuv.exe"; }
+std::string launcherPath() { return builtLauncherPath(); }
 
 std::u16string wideFromNarrow(const TextBuffer& text)
 {
@@ -216,7 +216,7 @@ TEST(InLanguage, TheConsoleLauncherPrintsTheTextOnStandardError)
 {
     const LanguageTexts& expected = expectedTexts();
     std::string folder = scratchFolder("bare_console_launcher_" + std::to_string(expected.language));
-    copyFileTo(binFolder() + "nuvc.exe", folder + "nuvc.exe");
+    copyFileTo(binFolder() + builtConsoleLauncherName(), folder + "nuvc.exe");
     ProcessOptions options;
     options.removeEnvironment = {"JAVA_HOME", "JRE_HOME", "STUBJVM_*"};
     options.outputPath = folder + "output.txt";

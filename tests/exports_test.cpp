@@ -1,4 +1,5 @@
 #include "test_files.h"
+#include "win32/machine.h"
 
 #include <windows.h>
 
@@ -12,25 +13,41 @@
 
 namespace {
 
-// The JNI natives of com.kestovan.nuv under the names a 32-bit VM looks up
-// first; nothing else may be exported.
-const char* const nativeExports[] = {
-    "_Java_com_kestovan_nuv_SplashScreen_nativeGetSplashScreen@8",
-    "_Java_com_kestovan_nuv_SplashScreen_nativeAutoClose@12",
-    "_Java_com_kestovan_nuv_SplashScreen_nativeClose@8",
-    "_Java_com_kestovan_nuv_SystemTray_init@28",
-    "_Java_com_kestovan_nuv_SystemTray_Change@28",
-    "_Java_com_kestovan_nuv_SystemTray_Show@8",
-    "_Java_com_kestovan_nuv_SystemTray_Hide@8",
-    "_Java_com_kestovan_nuv_SystemTray_finalize@8",
-    "_Java_com_kestovan_nuv_SystemTray_setSystemTrayCallback@12",
-    "_Java_com_kestovan_nuv_SystemTrayMenu_init@8",
-    "_Java_com_kestovan_nuv_SystemTrayMenu_Append__Ljava_lang_String_2I@16",
-    "_Java_com_kestovan_nuv_SystemTrayMenu_Append__Ljava_lang_String_2Lcom_kestovan_nuv_SystemTrayMenu_2@16",
-    "_Java_com_kestovan_nuv_SystemTrayMenu_AppendSeparator@8",
-    "_Java_com_kestovan_nuv_SystemTrayMenu_Popup@8",
-    "_Java_com_kestovan_nuv_SystemTrayMenu_finalize@8",
+struct Native {
+    const char* name;
+    int argumentBytes;  // on x86, for the stdcall decoration
 };
+
+// The JNI natives of com.kestovan.nuv; nothing else may be exported.
+const Native natives[] = {
+    {"Java_com_kestovan_nuv_SplashScreen_nativeGetSplashScreen", 8},
+    {"Java_com_kestovan_nuv_SplashScreen_nativeAutoClose", 12},
+    {"Java_com_kestovan_nuv_SplashScreen_nativeClose", 8},
+    {"Java_com_kestovan_nuv_SystemTray_init", 28},
+    {"Java_com_kestovan_nuv_SystemTray_Change", 28},
+    {"Java_com_kestovan_nuv_SystemTray_Show", 8},
+    {"Java_com_kestovan_nuv_SystemTray_Hide", 8},
+    {"Java_com_kestovan_nuv_SystemTray_finalize", 8},
+    {"Java_com_kestovan_nuv_SystemTray_setSystemTrayCallback", 12},
+    {"Java_com_kestovan_nuv_SystemTrayMenu_init", 8},
+    {"Java_com_kestovan_nuv_SystemTrayMenu_Append__Ljava_lang_String_2I", 16},
+    {"Java_com_kestovan_nuv_SystemTrayMenu_Append__Ljava_lang_String_2Lcom_kestovan_nuv_SystemTrayMenu_2", 16},
+    {"Java_com_kestovan_nuv_SystemTrayMenu_AppendSeparator", 8},
+    {"Java_com_kestovan_nuv_SystemTrayMenu_Popup", 8},
+    {"Java_com_kestovan_nuv_SystemTrayMenu_finalize", 8},
+};
+
+// The names a VM of the launcher's machine looks up first: decorated as stdcall on x86
+// ("_NAME@BYTES"), plain on x86-64, which has no decoration.
+std::vector<std::string> expectedExports()
+{
+    std::vector<std::string> names;
+    for (const Native& native : natives)
+        names.push_back(launcherIs64Bit ? std::string(native.name)
+                                        : "_" + std::string(native.name) + "@" + std::to_string(native.argumentBytes));
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // Libraries every Windows installation has; the C and C++ runtimes are linked in.
 const char* const systemLibraries[] = {
@@ -38,21 +55,21 @@ const char* const systemLibraries[] = {
     "msvcrt.dll", "comctl32.dll", "ole32.dll", "oleaut32.dll",
 };
 
-// Reads a 32-bit PE image from its file bytes; every access is bounds-checked,
-// so a damaged file fails the test instead of crashing it.
+// Reads a PE image of the test program's own kind (PE32 on x86, PE32+ on x86-64) from its file
+// bytes; every access is bounds-checked, so a damaged file fails the test instead of crashing it.
 class PeImage {
 public:
     explicit PeImage(std::string bytes) : bytes_(std::move(bytes))
     {
         const auto* dos = at<IMAGE_DOS_HEADER>(0);
         if (!dos || dos->e_magic != IMAGE_DOS_SIGNATURE) return;
-        headers_ = at<IMAGE_NT_HEADERS32>(dos->e_lfanew);
+        headers_ = at<IMAGE_NT_HEADERS>(dos->e_lfanew);
         if (!headers_ || headers_->Signature != IMAGE_NT_SIGNATURE ||
-            headers_->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC) {
+            headers_->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR_MAGIC) {
             headers_ = nullptr;
             return;
         }
-        size_t sectionStart = dos->e_lfanew + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) +
+        size_t sectionStart = dos->e_lfanew + offsetof(IMAGE_NT_HEADERS, OptionalHeader) +
                               headers_->FileHeader.SizeOfOptionalHeader;
         for (int i = 0; i < headers_->FileHeader.NumberOfSections; ++i) {
             const auto* section = at<IMAGE_SECTION_HEADER>(sectionStart + i * sizeof(IMAGE_SECTION_HEADER));
@@ -60,7 +77,7 @@ public:
         }
     }
 
-    const IMAGE_NT_HEADERS32* headers() const { return headers_; }
+    const IMAGE_NT_HEADERS* headers() const { return headers_; }
 
     std::vector<std::string> exportNames() const
     {
@@ -130,35 +147,35 @@ private:
     }
 
     std::string bytes_;
-    const IMAGE_NT_HEADERS32* headers_ = nullptr;
+    const IMAGE_NT_HEADERS* headers_ = nullptr;
     std::vector<IMAGE_SECTION_HEADER> sections_;
 };
 
-template <size_t n> bool contains(const char* const (&names)[n], const std::string& name, bool ignoreCase)
+template <size_t n> bool contains(const char* const (&names)[n], const std::string& name)
 {
-    return std::any_of(std::begin(names), std::end(names), [&](const char* entry) {
-        return ignoreCase ? lstrcmpiA(entry, name.c_str()) == 0 : name == entry;
-    });
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](const char* entry) { return lstrcmpiA(entry, name.c_str()) == 0; });
 }
 
 class LauncherImage : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(image.headers()) << "not a 32-bit PE image: " << binFolder() << "nuv.exe"; }
-    PeImage image{readFile(binFolder() + "nuv.exe")};
+    void SetUp() override { ASSERT_TRUE(image.headers()) << "not a PE image of this machine: " << builtLauncherPath(); }
+    PeImage image{readFile(builtLauncherPath())};
 };
 
 }  // namespace
 
-TEST_F(LauncherImage, IsA32BitGuiProgram)
+TEST_F(LauncherImage, IsAGuiProgramForItsMachine)
 {
-    EXPECT_EQ(image.headers()->FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
+    EXPECT_EQ(image.headers()->FileHeader.Machine, launcherMachine);
     EXPECT_EQ(image.headers()->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
 }
 
-TEST_F(LauncherImage, ExportsOnlyTheJavaNatives)
+TEST_F(LauncherImage, ExportsExactlyTheJavaNatives)
 {
-    for (const std::string& name : image.exportNames())
-        EXPECT_TRUE(contains(nativeExports, name, false)) << "stray export " << name;
+    std::vector<std::string> names = image.exportNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expectedExports());
 }
 
 TEST_F(LauncherImage, ImportsOnlySystemLibraries)
@@ -166,5 +183,5 @@ TEST_F(LauncherImage, ImportsOnlySystemLibraries)
     std::vector<std::string> libraries = image.importedLibraries();
     EXPECT_FALSE(libraries.empty());
     for (const std::string& library : libraries)
-        EXPECT_TRUE(contains(systemLibraries, library, true)) << "imports " << library;
+        EXPECT_TRUE(contains(systemLibraries, library)) << "imports " << library;
 }

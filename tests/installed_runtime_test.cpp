@@ -1,5 +1,8 @@
 // End to end: machines prepared the way Java installers leave them (registry
-// records only, no JAVA_HOME), and machines with only a 64-bit Java.
+// records only, no JAVA_HOME), and machines with only a Java of the other machine (the files
+// named x64 here hold foreignMachineJvmPath(): 64-bit for nuv.exe, 32-bit for nuv64.exe).
+#include "win32/machine.h"
+
 #include "expected_language.h"
 #include "foreign_jvm.h"
 #include "launcher_file.h"
@@ -145,19 +148,6 @@ TEST_F(InstalledRuntime, WithinASourceA64BitRuntimeIsPassedOver)
     options = saved;
 }
 
-// The message naming the first library passed over, in the platform's language.
-std::wstring not32BitMessage(const std::string& library)
-{
-    std::wstring path(library.begin(), library.end());
-    switch (expectedLanguage()) {
-    case 2052: return L"此程序需要 32 位 Java 运行环境\u3002在 " + path + L" 找到的 Java 运行环境不是 32 位的\u3002";
-    case 1028:
-        return L"此程式需要 32 位元 Java 運行環境\u3002在 " + path + L" 找到的 Java 運行環境不是 32 位元的\u3002";
-    default:
-        return L"This program needs a 32-bit Java runtime. The Java runtime found at " + path + L" is not one.";
-    }
-}
-
 TEST_F(InstalledRuntime, InLanguageOnlyA64BitRuntimeIsNamed)
 {
     std::string other64 = folder + "jre-21-x64\\bin\\server\\jvm.dll";
@@ -189,7 +179,7 @@ TEST_F(InstalledRuntime, InLanguageOnlyA64BitRuntimeIsNamed)
         if (c.brokenAdoptium) recordInstallation(records, adoptiumJre, broken32);
         Launch run = launch(c.comment);
         ASSERT_EQ(run.result.boxes.size(), 1u) << c.what;
-        EXPECT_EQ(run.result.boxes[0].text, not32BitMessage(c.reported)) << c.what;
+        EXPECT_EQ(run.result.boxes[0].text, wrongMachineMessage(c.reported, launcherIs64Bit)) << c.what;
         EXPECT_TRUE(run.log.empty()) << c.what;
     }
 }

@@ -226,7 +226,7 @@ TEST_F(StubJvmTest, ReadsTheArchivesOfTheClassPathSafely)
     const Case cases[] = {
         {"an archive", archive, true},
         {"behind other bytes", std::string(5000, 'M') + archive, true},
-        {"behind an executable with a comment", readFile(binFolder() + "nuv.exe") + zipArchive("mainclass app.Main"),
+        {"behind an executable with a comment", readFile(builtLauncherPath()) + zipArchive("mainclass app.Main"),
          true},
         {"with a comment of 65535 bytes", zipArchive(std::string(0xFFFF, 'c')), true},
         {"with a comment longer than its length field", withField(zipArchive(std::string(3000, 'c')), end + 20, 10, 2),
@@ -410,7 +410,8 @@ TEST_F(StubJvmTest, UnimplementedFunctionsEndTheProcess)
     EXPECT_EQ(lines.back(), "unimplemented JNI function 4");
 }
 
-TEST(StubJvmNativeLookup, PrefersTheDecoratedNamesAndNeverTriesNameAtSize)
+// x86: the decorated names first, never NAME@BYTES; x86-64: the short name, then the long one.
+TEST(StubJvmNativeLookup, TriesTheNamesOfItsMachineInOrder)
 {
     HMODULE stub = LoadLibraryA(stubJvmPath().c_str());
     HMODULE natives = LoadLibraryA(stubNativesPath().c_str());
@@ -423,6 +424,14 @@ TEST(StubJvmNativeLookup, PrefersTheDecoratedNamesAndNeverTriesNameAtSize)
         int argumentBytes;
         const char* expectedExport;  // null: not found
     };
+#ifdef _WIN64
+    const Case cases[] = {
+        {"Java_pkg_Cls_both", "Java_pkg_Cls_both__I", 12, "Java_pkg_Cls_both"},
+        {"Java_pkg_Cls_long", "Java_pkg_Cls_long__I", 12, "Java_pkg_Cls_long__I"},
+        {"Java_pkg_Cls_decorated", nullptr, 8, nullptr},
+        {"Java_pkg_Cls_absent", "Java_pkg_Cls_absent__I", 12, nullptr},
+    };
+#else
     const Case cases[] = {
         {"Java_pkg_Cls_both", nullptr, 8, "_Java_pkg_Cls_both@8"},
         {"Java_pkg_Cls_both", nullptr, 12, "Java_pkg_Cls_both"},
@@ -431,6 +440,7 @@ TEST(StubJvmNativeLookup, PrefersTheDecoratedNamesAndNeverTriesNameAtSize)
         {"Java_pkg_Cls_bare", nullptr, 8, nullptr},
         {"Java_pkg_Cls_absent", "Java_pkg_Cls_absent__I", 12, nullptr},
     };
+#endif
     for (const Case& c : cases) {
         void* expected = c.expectedExport ? reinterpret_cast<void*>(GetProcAddress(natives, c.expectedExport)) : nullptr;
         if (c.expectedExport) {
@@ -476,6 +486,8 @@ TEST_F(StubJvmTest, ScriptsCallNativesStrictly)
         {"an unknown step", "splash.open", natives, 1, false, {"violation: scenario: unknown script step 'splash.open'"}},
     };
     for (const Case& c : cases) {
+        // The callee clears the stack on x86 only: elsewhere a short argument list goes unseen.
+        if (sizeof(void*) == 8 && c.name == std::string("a native that takes too few argument bytes")) continue;
         std::string log = scratchFolder("StubJvmScript-" + std::to_string(&c - cases)) + "jvm.log";
         setStubJvmScenario(STUBJVM_LOG_VARIABLE, log);
         setStubJvmScenario(STUBJVM_CLASSES_VARIABLE, "app.Main:main;com.kestovan.nuv.SplashScreen");

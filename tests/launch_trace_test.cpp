@@ -9,6 +9,8 @@
 #include "test_files.h"
 #include "trace_reader.h"
 
+#include "win32/machine.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,11 +89,15 @@ TEST_F(LaunchTrace, EachLaunchIsReadBackFromItsTrace)
         std::string registryJavaSoft;  // "": no key; else the CurrentVersion it names
     };
     const std::string longVersion(300, '9');
+    // This launcher's machine, and the other one's library it passes over.
+    const std::string own = launcherIs64Bit ? "x64 (64-bit)" : "x86 (32-bit)";
+    const std::string other = launcherIs64Bit ? "x86 (32-bit)" : "x64 (64-bit)";
+    const int otherMachineBox = launcherIs64Bit ? 12 : 11;
     const Case cases[] = {
         {"no runtime in any source, each missing in its own way",
          "jre_order csiej\r\njvmdll runtime\\none\\jvm.dll\r\nmainclass app.Main",
          {{"JAVA_HOME", "~home"}},
-         {traceHead, "launcher  x86, no file version", "launcher  path: ~app.exe", "launcher  start-up folder: ~\x7f",
+         {traceHead, "launcher  " + std::string(launcherArchitecture()) + ", no file version", "launcher  path: ~app.exe", "launcher  start-up folder: ~\x7f",
           "launcher  ANSI code page 1252, 0 command-line arguments", "config  archive comment at offset ",
           "config  ~app.cfg: absent", "config  ~app.config: absent",
           "config  archive comment line 1: jre_order csiej", "runtime    order csiej",
@@ -106,18 +112,19 @@ TEST_F(LaunchTrace, EachLaunchIsReadBackFromItsTrace)
           "runtime j    value CurrentVersion: too long", "runtime    none found", "load  nothing to load",
           "box  message 1 shown: Java Runtime Environment not found.", "exit  status 0"},
          1, "1.8"},
-        {"a 64-bit library passed over", "jre_order c\r\njvmdll jvm64\\jvm.dll\r\nmainclass app.Main",
+        {"a library for the other machine passed over", "jre_order c\r\njvmdll jvm64\\jvm.dll\r\nmainclass app.Main",
          {},
-         {"runtime c  ~jvm64\\jvm.dll: built for x64 (64-bit)",
+         {"runtime c  ~jvm64\\jvm.dll: built for " + other,
           "runtime c  ~jvm64\\jvm.dll: a library for another machine, passed over",
-          "runtime    none found; passed over ~jvm64\\jvm.dll", "box  message 11 shown", "exit  status 0"},
-         11, ""},
+          "runtime    none found; passed over ~jvm64\\jvm.dll",
+          "box  message " + std::to_string(otherMachineBox) + " shown", "exit  status 0"},
+         otherMachineBox, ""},
         {"found by e in a sub-folder", "jre_order e\r\nmainclass app.Main",
          {{"JRE_HOME", "~jdk"}},
          {"runtime e  JRE_HOME = ~jdk", "runtime e  ~jdk\\jvm.dll: file absent",
-          "runtime e  ~jdk\\bin\\jvm.dll: file absent", "runtime e  ~jdk\\bin\\client\\jvm.dll: built for x86 (32-bit)",
+          "runtime e  ~jdk\\bin\\jvm.dll: file absent", "runtime e  ~jdk\\bin\\client\\jvm.dll: built for " + own,
           "runtime e  ~jdk\\bin\\client\\jvm.dll: found", "runtime    chosen: ~jdk\\bin\\client\\jvm.dll",
-          "load  ~jdk\\bin\\client\\jvm.dll, built for x86 (32-bit)", "load  DLL directory set to ~jdk\\bin\\client\\",
+          "load  ~jdk\\bin\\client\\jvm.dll, built for " + own, "load  DLL directory set to ~jdk\\bin\\client\\",
           "load  loaded", "jvm  JNI_CreateJavaVM returned 0", "main  class app.Main: found, with main(String[])",
           "main  main called with 2 arguments", "main  returned", "jvm  DestroyJavaVM returned 0", "exit  status 0"},
          0, ""},
@@ -170,7 +177,13 @@ TEST_F(LaunchTrace, EachLaunchIsReadBackFromItsTrace)
         DeleteFileA(tracePath.c_str());
         std::vector<std::pair<std::string, std::string>> environment = {
             {"NUV_TRACE", "trace.txt"}, {STUBJVM_CLASSES_VARIABLE, "app.Main:main"}};
-        for (const auto& variable : c.environment) environment.push_back({variable.first, place(variable.second, folder)});
+        // A case's variable replaces the default of the same name: a block with both is read either way.
+        for (const auto& variable : c.environment) {
+            auto same = std::find_if(environment.begin(), environment.end(),
+                                     [&](const auto& entry) { return entry.first == variable.first; });
+            if (same != environment.end()) environment.erase(same);
+            environment.push_back({variable.first, place(variable.second, folder)});
+        }
         options.workingDirectory = folder;
         ProcessResult result = start(environment, c.box ? "" : "first second");
         std::vector<TraceLine> lines = readTrace(tracePath);
@@ -271,16 +284,6 @@ TEST_F(LaunchTrace, LaunchesSharingOneFileEachAppendWholeLines)
     EXPECT_EQ(two, rounds);
 }
 
-// Input as the user gives it, through the system's input queue to the foreground window.
-void pressKey(WORD key)
-{
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
-    inputs[0].ki.wVk = inputs[1].ki.wVk = key;
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, inputs, sizeof inputs[0]);
-}
-
 TEST_F(LaunchTrace, TheSplashAndItsCloseByAKey)
 {
     placeRuntime("runtime\\jvm.dll");
@@ -295,8 +298,8 @@ TEST_F(LaunchTrace, TheSplashAndItsCloseByAKey)
         const SplashSighting& splash = watcher.sighting();
         if (!pressed && splash.showing() && GetTickCount() - splash.firstSeen > 300) {
             pressed = true;
-            SetForegroundWindow(splash.window);
-            pressKey('A');
+            // Posted to the window itself: another program's window may hold the focus.
+            PostMessageA(splash.window, WM_KEYDOWN, 'A', 1);
         }
     };
     start({{"NUV_TRACE", tracePath},

@@ -1,4 +1,5 @@
 #include "runtime/library_machine.h"
+#include "win32/machine.h"
 
 #include "foreign_jvm.h"
 #include "stub_jvm.h"
@@ -30,10 +31,11 @@ std::string withNewHeaderAt(std::string image, unsigned offset)
 TEST(LibraryMachine, OnlyPeImagesForAnotherMachineAreForeign)
 {
     std::string folder = scratchFolder("library_machine");
-    std::string image32 = readFile(stubJvmPath());
-    std::string image64 = readFile(foreignMachineJvmPath());
-    ASSERT_GT(image32.size(), 0x40u);
-    ASSERT_GT(image64.size(), 0x40u);
+    // Images of the launcher's own machine and of the other one.
+    std::string own = readFile(stubJvmPath());
+    std::string other = readFile(foreignMachineJvmPath());
+    ASSERT_GT(own.size(), 0x40u);
+    ASSERT_GT(other.size(), 0x40u);
     makeFolders(folder + "a folder");
 
     struct Case {
@@ -42,16 +44,18 @@ TEST(LibraryMachine, OnlyPeImagesForAnotherMachineAreForeign)
         bool foreign;
     };
     const Case cases[] = {
-        {"x86-64 library", image64, true},
-        {"x86 stand-in runtime", image32, false},
-        {"ARM64 machine", withMachine(image32, 0xAA64), true},
-        {"x86 machine in a 64-bit image", withMachine(image64, 0x014C), false},
+        {"library of the other machine", other, true},
+        {"stand-in runtime", own, false},
+        {"ARM64 machine", withMachine(own, 0xAA64), true},
+        {"x86 machine", withMachine(own, 0x014C), launcherIs64Bit},
+        {"x86-64 machine", withMachine(own, 0x8664), !launcherIs64Bit},
+        {"own machine in the other's image", withMachine(other, launcherMachine), false},
         {"text", "stand-in runtime", false},
         {"empty", "", false},
-        {"DOS header cut short", image64.substr(0, 0x30), false},
-        {"PE header beyond the end", withNewHeaderAt(image64, static_cast<unsigned>(image64.size())), false},
-        {"PE header offset negative", withNewHeaderAt(image64, 0x80000000u), false},
-        {"no PE signature", withNewHeaderAt(image64, 0), false},
+        {"DOS header cut short", other.substr(0, 0x30), false},
+        {"PE header beyond the end", withNewHeaderAt(other, static_cast<unsigned>(other.size())), false},
+        {"PE header offset negative", withNewHeaderAt(other, 0x80000000u), false},
+        {"no PE signature", withNewHeaderAt(other, 0), false},
         {"missing", "-", false},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "launch/error_report.h"
 #include "text/code_page.h"
 #include "win32/handles.h"
+#include "win32/machine.h"
 
 #include "expected_language.h"
 #include "test_files.h"
@@ -34,7 +35,7 @@ const LanguageTable tables[] = {
       u"The minjre setting is not a version number.",
       u"Error",
       u"This program needs a 32-bit Java runtime. The Java runtime found at %s is not one.",
-      nullptr,
+      u"This program needs a 64-bit Java runtime. The Java runtime found at %s is not one.",
       u"The main startup class could not be loaded: %s"}},
     {2052,
      {nullptr,
@@ -49,7 +50,7 @@ const LanguageTable tables[] = {
       u"minjre 设置不是版本号\u3002",
       u"错误",
       u"此程序需要 32 位 Java 运行环境\u3002在 %s 找到的 Java 运行环境不是 32 位的\u3002",
-      nullptr,
+      u"此程序需要 64 位 Java 运行环境\u3002在 %s 找到的 Java 运行环境不是 64 位的\u3002",
       u"主启动类无法加载\uFF1A%s"}},
     {1028,
      {nullptr,
@@ -64,11 +65,11 @@ const LanguageTable tables[] = {
       u"minjre 設定不是版本號\u3002",
       u"錯誤",
       u"此程式需要 32 位元 Java 運行環境\u3002在 %s 找到的 Java 運行環境不是 32 位元的\u3002",
-      nullptr,
+      u"此程式需要 64 位元 Java 運行環境\u3002在 %s 找到的 Java 運行環境不是 64 位元的\u3002",
       u"主啟動類無法載入\uFF1A%s"}},
 };
 
-std::string launcherPath() { return binFolder() + "nuv.exe"; }
+std::string launcherPath() { return builtLauncherPath(); }
 
 // The language whose table the platform should pick here (set by the locale runs).
 const LanguageTable& expectedTable()
@@ -87,8 +88,10 @@ std::u16string wideFromNarrow(const TextBuffer& text)
     return std::u16string(reinterpret_cast<const char16_t*>(wide.c_str()), wide.length());
 }
 
+// Message 12 is the 64-bit launcher's only.
 std::u16string expectedText(const LanguageTable& table, int id)
 {
+    if (id == 12 && !launcherIs64Bit) return u"";
     return table.texts[id] ? table.texts[id] : u"";
 }
 
@@ -128,6 +131,9 @@ TEST(LauncherResources, IconGroupAndAsInvokerManifest)
     const char* bytes = static_cast<const char*>(LockResource(LoadResource(launcher.get(), manifest)));
     std::string text(bytes, SizeofResource(launcher.get(), manifest));
     EXPECT_NE(text.find("requestedExecutionLevel level=\"asInvoker\""), std::string::npos) << text;
+    EXPECT_NE(text.find(launcherIs64Bit ? "processorArchitecture=\"amd64\"" : "processorArchitecture=\"x86\""),
+              std::string::npos)
+        << text;
 }
 
 TEST(LoadResourceString, ReadsTheLauncherTableInThePlatformLanguage)

@@ -85,7 +85,7 @@ TEST_F(RealVmSplash, AutoCloseMinusOneKeepsItAfterMain)
 
 TEST_F(RealVmSplash, WithoutABitmapThereIsNoSplashScreen)
 {
-    SplashLaunch run = launch("", "nuv.exe");
+    SplashLaunch run = launch("", builtLauncherName());
     EXPECT_TRUE(run.printed("shown=false"));
     EXPECT_FALSE(run.splash.seen());
 }

@@ -292,7 +292,7 @@ TEST_F(SplashTest, WithoutABitmapThereIsNoSplashThreadOrWindow)
 {
     // The same application with and without the bitmap, counted while main sleeps.
     int threads[2] = {0, 0};
-    const char* const launchers[] = {"nuv-splash.exe", "nuv.exe"};
+    const std::string launchers[] = {"nuv-splash.exe", builtLauncherName()};
     SplashRun results[2];
     for (int i = 0; i < 2; ++i) {
         results[i] = run("splash.get;sleep 800;splash.autoClose 100;splash.close", launchers[i],

@@ -7,7 +7,6 @@
 #include "test_files.h"
 #include "tray_driver.h"
 
-#include "tray/java_handle.h"
 #include "tray/tray.h"
 #include "tray/tray_icon.h"
 #include "tray/tray_thread.h"
@@ -32,7 +31,7 @@ TEST(TrayExitHook, RemovesEveryShownIconAndLaterCallbacksAndIconsReachNothing)
     driver.setCallback(driver.newPlain("nuvtest/RecordingCallback"));
     jobject shown[] = {driver.newTray(1, "first"), driver.newTray(1, "second")};
     for (jobject tray : shown) driver.show(tray);
-    UINT firstId = pointerFromField<TrayIcon*>(driver.handle(shown[0]))->data.uID;
+    UINT firstId = static_cast<UINT>(driver.handle(shown[0]));
 
     observer.clear();
     removeTrayOnVmExit(7);

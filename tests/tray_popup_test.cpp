@@ -2,7 +2,6 @@
 #include "tray_driver.h"
 #include "tray_session.h"
 
-#include "tray/java_handle.h"
 #include "tray/tray_thread.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +90,7 @@ protected:
         for (int id : ids) driver.append(menu, ("item " + std::to_string(id)).c_str(), id);
         return menu;
     }
-    HMENU handleOf(jobject menu) const { return pointerFromField<HMENU>(driver.handle(menu)); }
+    HMENU handleOf(jobject menu) const { return driver.menuHandle(menu); }
     DWORD trayThread() const { return GetWindowThreadProcessId(s.trayWindow, nullptr); }
     // Calls Popup on a Java thread of its own; true when it returned without waiting for the menu.
     bool popUpOnJavaThread(jobject menu) const
@@ -185,12 +184,15 @@ TEST_F(TrayPopup, FinalizeOfAHandedOverMenuDoesNotFreeItUnderTheTrayThread)
     ASSERT_TRUE(popUpOnJavaThread(open));
     HWND shown = waitForMenuWindow();
     ASSERT_TRUE(shown) << "no menu window";
+    // Its h finds nothing once it is finalized: the handle is kept to look at the menu itself.
+    HMENU openMenu = handleOf(open);
     driver.finalizeMenu(open);
-    EXPECT_TRUE(IsMenu(handleOf(open))) << "destroyed while it shows";
+    EXPECT_EQ(handleOf(open), nullptr);
+    EXPECT_TRUE(IsMenu(openMenu)) << "destroyed while it shows";
     EXPECT_TRUE(IsWindowVisible(shown));
     choose(trayThread(), 0);
     chosen(7);
-    EXPECT_FALSE(IsMenu(handleOf(open))) << "not destroyed once closed";
+    EXPECT_FALSE(IsMenu(openMenu)) << "not destroyed once closed";
     EXPECT_TRUE(IsMenu(handleOf(submenu))) << "the sub-menu belongs to its own object";
 
     // Finalized while it waits for the tray thread: taken back, never shown.
@@ -198,9 +200,10 @@ TEST_F(TrayPopup, FinalizeOfAHandedOverMenuDoesNotFreeItUnderTheTrayThread)
     jobject later = menuOfItems({8});
     ASSERT_TRUE(postTrayTask(holdTheTrayThread));
     ASSERT_EQ(WaitForSingleObject(taskEntered, 10000), WAIT_OBJECT_0);
+    HMENU waitingMenu = handleOf(waiting);
     ASSERT_TRUE(popUpOnJavaThread(waiting));
     driver.finalizeMenu(waiting);
-    EXPECT_FALSE(IsMenu(handleOf(waiting)));
+    EXPECT_FALSE(IsMenu(waitingMenu));
     ASSERT_TRUE(popUpOnJavaThread(later));
     SetEvent(taskMayEnd);
     shown = waitForMenuWindow();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <future>
 #include <string>
 #include <vector>
@@ -125,6 +126,17 @@ TEST(TrayRealVm, IconsAMenuAndCallbacksWorkFromJava)
                                          "click plain 517", "click plain 512", "popup returned", "menu 7",
                                          "popup from main returned", "menu 7", "done"};
     std::vector<std::string> printed = readLines(options.outputPath);
+    // What Java holds in h: the icons' ids and the menus' numbers, never an address.
+    auto handles = std::find_if(printed.begin(), printed.end(),
+                                [](const std::string& line) { return line.rfind("handles ", 0) == 0; });
+    ASSERT_NE(handles, printed.end()) << readFile(options.outputPath);
+    unsigned icon1 = 0, icon2 = 0, menu = 0, submenu = 0;
+    ASSERT_EQ(std::sscanf(handles->c_str(), "handles %u %u %u %u", &icon1, &icon2, &menu, &submenu), 4) << *handles;
+    EXPECT_EQ(icon1, 1u);
+    EXPECT_EQ(icon2, 2u);
+    EXPECT_GT(menu, 0u);
+    EXPECT_GT(submenu, menu);
+    EXPECT_LT(submenu, 64u) << "a menu's h is its number among the menus made so far";
     size_t next = 0;
     for (const std::string& line : printed)
         if (next < expected.size() && line == expected[next]) ++next;

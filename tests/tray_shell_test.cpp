@@ -4,7 +4,6 @@
 #include "tray_driver.h"
 #include "tray_session.h"
 
-#include "tray/java_handle.h"
 #include "tray/tray_icon.h"
 
 #include <gtest/gtest.h>

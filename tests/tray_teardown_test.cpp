@@ -6,7 +6,6 @@
 #include "test_files.h"
 #include "tray_driver.h"
 
-#include "tray/java_handle.h"
 #include "tray/tray.h"
 #include "tray/tray_callbacks.h"
 #include "tray/tray_icon.h"
@@ -33,7 +32,7 @@ TEST(TrayTeardown, AfterTheVmIsGoneNotificationsReachNothingAndShutdownRemovesEv
     driver.setCallback(callback);
     jobject icons[] = {driver.newTray(1, "first"), driver.newTray(1, "hidden"), driver.newTray(1, "third")};
     UINT ids[3];
-    for (int i = 0; i < 3; ++i) ids[i] = pointerFromField<TrayIcon*>(driver.handle(icons[i]))->data.uID;
+    for (int i = 0; i < 3; ++i) ids[i] = static_cast<UINT>(driver.handle(icons[i]));
     driver.show(icons[0]);
     driver.show(icons[2]);
     PostMessageA(trayWindow, 1124, ids[0], 512);

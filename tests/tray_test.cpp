@@ -8,7 +8,6 @@
 #include "tray_driver.h"
 #include "tray_session.h"
 
-#include "tray/java_handle.h"
 #include "tray/tray.h"
 #include "tray/tray_icon.h"
 #include "tray/tray_thread.h"
@@ -17,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -363,7 +363,7 @@ TEST_F(TrayTest, MenuItemsAppearInTheOrderOfTheCalls)
     driver.appendSubmenu(menu, nullptr, submenu);
     EXPECT_FALSE(driver.env()->ExceptionCheck());
 
-    HMENU handle = pointerFromField<HMENU>(driver.handle(menu));
+    HMENU handle = driver.menuHandle(menu);
     ASSERT_TRUE(IsMenu(handle));
     auto items = menuItems(handle);
     ASSERT_EQ(items.size(), 6u);
@@ -372,7 +372,7 @@ TEST_F(TrayTest, MenuItemsAppearInTheOrderOfTheCalls)
     EXPECT_EQ(items[1].type, static_cast<UINT>(MFT_SEPARATOR));
     EXPECT_EQ(items[2].id, 51000u);
     EXPECT_EQ(items[3].text, "More");
-    EXPECT_EQ(items[3].submenu, pointerFromField<HMENU>(driver.handle(submenu)));
+    EXPECT_EQ(items[3].submenu, driver.menuHandle(submenu));
     EXPECT_EQ(items[4].id, 51001u);
     EXPECT_EQ(items[5].id, 49999u);
     jobject set = driver.popups(menu);
@@ -391,10 +391,10 @@ TEST_F(TrayTest, OneSubmenuInTwoParentsIsDestroyedOnceWhateverTheOrder)
         jobject submenu = driver.newMenu();
         driver.append(submenu, "Inner", 1);
         jobject parents[] = {driver.newMenu(), driver.newMenu()};
-        HMENU sub = pointerFromField<HMENU>(driver.handle(submenu));
+        HMENU sub = driver.menuHandle(submenu);
         for (jobject parent : parents) {
             driver.appendSubmenu(parent, "Sub", submenu);
-            auto items = menuItems(pointerFromField<HMENU>(driver.handle(parent)));
+            auto items = menuItems(driver.menuHandle(parent));
             ASSERT_EQ(items.size(), 1u);
             EXPECT_EQ(items[0].submenu, sub);
             jobject set = driver.popups(parent);
@@ -403,8 +403,10 @@ TEST_F(TrayTest, OneSubmenuInTwoParentsIsDestroyedOnceWhateverTheOrder)
         }
         if (!parentsFirst) driver.finalizeMenu(submenu);
         for (jobject parent : parents) {
+            HMENU handle = driver.menuHandle(parent);
             driver.finalizeMenu(parent);
-            EXPECT_FALSE(IsMenu(pointerFromField<HMENU>(driver.handle(parent))));
+            EXPECT_FALSE(IsMenu(handle));
+            EXPECT_EQ(driver.menuHandle(parent), nullptr);
             if (parentsFirst) {
                 EXPECT_TRUE(IsMenu(sub)) << "the sub-menu belongs to its own object";
             }
@@ -443,10 +445,59 @@ TEST_F(TrayTest, ObjectsWithoutAUsableHandleAreLeftAlone)
     jobject empty = driver.newPlain("com/kestovan/nuv/SystemTrayMenu");
     driver.appendSubmenu(menu, "empty", empty);
     driver.appendSubmenu(menu, "itself", menu);
-    EXPECT_EQ(GetMenuItemCount(pointerFromField<HMENU>(driver.handle(menu))), 0);
+    EXPECT_EQ(GetMenuItemCount(driver.menuHandle(menu)), 0);
     driver.finalizeMenu(menu);
     EXPECT_TRUE(s.observer.notifications().empty());
     for (jobject object : {menu, empty, callback}) driver.release(object);
+}
+
+// h is a number handed out once: one that was never given out (an address among them), or whose
+// object is gone, reaches no icon or menu, and no later object gets it again.
+TEST_F(TrayTest, AStaleForgedOrReusedHandleDoesNothing)
+{
+    jobject gone = driver.newTray(1, "gone");
+    jobject goneMenu = driver.newMenu();
+    jint stale = driver.handle(gone), staleMenu = driver.handle(goneMenu);
+    driver.finalizeTray(gone);
+    driver.finalizeMenu(goneMenu);
+    jobject live = driver.newTray(1, "live");
+    jobject liveMenu = driver.newMenu();
+    EXPECT_NE(driver.handle(live), stale) << "a number is not given out again";
+    EXPECT_NE(driver.handle(liveMenu), staleMenu);
+    driver.show(live);
+    driver.append(liveMenu, "kept", 1);
+    s.observer.clear();
+
+    jobject tray = driver.newPlain("com/kestovan/nuv/SystemTray");
+    jobject menu = driver.newPlain("com/kestovan/nuv/SystemTrayMenu");
+    auto address = [](const void* pointer) { return static_cast<jint>(reinterpret_cast<std::uintptr_t>(pointer)); };
+    const jint forgedIcons[] = {stale, -1, 0x7FFFFFFF, driver.handle(live) + 1, address(driver.iconRecord(live))};
+    const jint forgedMenus[] = {staleMenu, -1, 0x7FFFFFFF, driver.handle(liveMenu) + 1,
+                                address(driver.menuHandle(liveMenu))};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        driver.setHandle(tray, forgedIcons[i]);
+        driver.setHandle(menu, forgedMenus[i]);
+        driver.show(tray);
+        driver.change(tray, 2, "forged", "info", "title", 1);
+        driver.hide(tray);
+        driver.finalizeTray(tray);
+        driver.append(menu, "forged", 2);
+        driver.appendSeparator(menu);
+        driver.appendSubmenu(menu, "forged", liveMenu);
+        driver.finalizeMenu(menu);
+        EXPECT_FALSE(driver.env()->ExceptionCheck());
+    }
+    EXPECT_TRUE(s.observer.notifications().empty()) << "no forged h reached the shell";
+    ASSERT_NE(driver.iconRecord(live), nullptr);
+    EXPECT_TRUE(driver.iconRecord(live)->shown);
+    ASSERT_TRUE(IsMenu(driver.menuHandle(liveMenu)));
+    auto items = menuItems(driver.menuHandle(liveMenu));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].text, "kept");
+    driver.finalizeTray(live);
+    driver.finalizeMenu(liveMenu);
+    for (jobject object : {gone, goneMenu, live, liveMenu, tray, menu}) driver.release(object);
 }
 
 }  // namespace
@@ -477,7 +528,7 @@ TEST_F(TrayTest, ManyThreadsAtOnceLeaveNoFaultNoHandleAndNoViolation)
         std::vector<UINT> myIds;
         for (int round; (round = nextRound++) < rounds;) {
             jobject tray = local.newTray(1 + round % 2, "stress", round % 3 ? "balloon" : nullptr, "title", 1);
-            auto* record = pointerFromField<TrayIcon*>(local.handle(tray));
+            auto* record = local.iconRecord(tray);
             myIds.push_back(record->data.uID);
             local.show(tray);
             local.change(tray, 2 - round % 2, "changed", nullptr, nullptr, -1);
@@ -493,8 +544,8 @@ TEST_F(TrayTest, ManyThreadsAtOnceLeaveNoFaultNoHandleAndNoViolation)
                 local.append(menu, "item", round % 1001);
                 local.appendSeparator(menu);
                 local.appendSubmenu(menu, "more", submenu);
-                myMenus.push_back(pointerFromField<HMENU>(local.handle(menu)));
-                myMenus.push_back(pointerFromField<HMENU>(local.handle(submenu)));
+                myMenus.push_back(local.menuHandle(menu));
+                myMenus.push_back(local.menuHandle(submenu));
                 local.finalizeMenu(round % 2 ? menu : submenu);
                 local.finalizeMenu(round % 2 ? submenu : menu);
                 local.release(menu);

@@ -4,7 +4,6 @@
 #include "test_files.h"
 #include "tray_driver.h"
 
-#include "tray/java_handle.h"
 #include "tray/tray.h"
 #include "tray/tray_icon.h"
 #include "tray/tray_thread.h"
@@ -35,7 +34,7 @@ void expectPopupReturnsAtOnce(const InProcessVm& vm)
 
 HWND recordedWindow(const TrayDriver& driver, jobject tray)
 {
-    return pointerFromField<TrayIcon*>(driver.handle(tray))->data.hWnd;
+    return driver.iconRecord(tray)->data.hWnd;
 }
 
 TEST(TrayWithoutWindow, IconsHaveNoWindowAndPopupShowsNothing)

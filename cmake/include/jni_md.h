@@ -1,4 +1,4 @@
-/* Machine-dependent JNI types for 32-bit Windows. */
+/* Machine-dependent JNI types for Windows (x86 and x86-64: long is 32 bits on both). */
 #ifndef NUV_JNI_MD_H
 #define NUV_JNI_MD_H
 

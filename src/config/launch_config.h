@@ -27,6 +27,9 @@ public:
     // empty text; `passedOver` receives the first one passed over as built for
     // another machine (empty when none was).
     TextBuffer findRuntimeLibrary(TextBuffer* passedOver = nullptr) const;
+    // A 64-bit runtime library that sources s, j and a name in the 64-bit registry view, for
+    // the message of a 32-bit launcher that found nothing it can load; only read, never used.
+    TextBuffer findRuntimeInWiderView() const;
     // Source e, the runtime homes; `passedOver` as for findRuntimeLibrary.
     TextBuffer searchRuntimeHomes(TextBuffer* passedOver = nullptr) const;
     TextBuffer buildClassPath() const;

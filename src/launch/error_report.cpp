@@ -69,7 +69,7 @@ TextBuffer launchErrorText(LaunchError code, int vmMajor, int vmMinor, int requi
     TextBuffer formatted;
     if (code == VersionTooLow)
         formatText(formatted, message.c_str(), vmMajor, vmMinor, requiredMajor, requiredMinor);
-    else if (code == RuntimeNot32Bit || code == MainClassNotLoadable)
+    else if (code == RuntimeNot32Bit || code == RuntimeNot64Bit || code == MainClassNotLoadable)
         formatText(formatted, message.c_str(), detail);
     else
         return message;

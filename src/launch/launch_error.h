@@ -13,8 +13,10 @@ enum LaunchError {
     MainMethodMissing = 8,
     // A minjre value that does not start with a number.
     MinimumVersionInvalid = 9,
-    // Only libraries built for another machine were found (the first one is named).
+    // Only libraries built for another machine were found (the first one is named): the
+    // 32-bit launcher's message, and the 64-bit one's.
     RuntimeNot32Bit = 11,
+    RuntimeNot64Bit = 12,
     // The main class is there but does not load (the exception's text is shown).
     MainClassNotLoadable = 13,
 };

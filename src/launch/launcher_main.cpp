@@ -10,6 +10,7 @@
 #include "trace/launch_facts.h"
 #include "trace/trace.h"
 #include "tray/tray.h"
+#include "win32/machine.h"
 
 #include <windows.h>
 
@@ -61,8 +62,11 @@ int runLaunch(int argumentCount, char** arguments, LaunchEnd end)
     // The library passed over, or the main class's load failure: what the message names.
     TextBuffer detail;
     LaunchError result = host.createVm(activeConfig->findRuntimeLibrary(&detail).c_str());
+    // A 32-bit launcher on 64-bit Windows also looks at the 64-bit records for its message.
+    if (!launcherIs64Bit && result == RuntimeNotFound && detail.empty())
+        detail = activeConfig->findRuntimeInWiderView();
     // Nothing loadable, but a runtime for another machine is there: say so, not "not found".
-    if (result == RuntimeNotFound && !detail.empty()) result = RuntimeNot32Bit;
+    if (result == RuntimeNotFound && !detail.empty()) result = launcherIs64Bit ? RuntimeNot64Bit : RuntimeNot32Bit;
     if (result == LaunchSucceeded) result = checkMinimumVersion(host, running, required);
     if (result == LaunchSucceeded) {
         // The main class comes from the archive only: a file beside the exe cannot swap it.

@@ -35,9 +35,9 @@ const char* nextNumber(const char*& text, int& length)
 
 // Offers the libraries of the installation that version sub-key `version`
 // records; true when one ended the search.
-bool offerInstallation(const RegistryKey& vendor, const char* version, RuntimeChoice& choice)
+bool offerInstallation(const RegistryKey& vendor, const char* version, REGSAM view, RuntimeChoice& choice)
 {
-    RegistryKey installer(vendor.get(), (TextBuffer(version) + "\\hotspot\\MSI").c_str(), KEY_READ);
+    RegistryKey installer(vendor.get(), (TextBuffer(version) + "\\hotspot\\MSI").c_str(), KEY_READ | view);
     TRACE("runtime a    %s\\hotspot\\MSI: %s", version, installer.valid() ? "key open" : "key absent");
     TextBuffer folder;
     if (!installer.valid() || !readRegistryText(installer.get(), "Path", folder) || folder.empty()) return false;
@@ -78,13 +78,13 @@ int compareVersionNames(const char* a, const char* b)
     return 0;
 }
 
-TextBuffer queryAdoptiumRuntime(TextBuffer* passedOver)
+TextBuffer queryAdoptiumRuntime(TextBuffer* passedOver, REGSAM view)
 {
     // Going down from the highest version, the first loadable library ends the
     // search and the first foreign one is what it passed over.
     Highest loadable, foreign;
     for (const char* vendorKey : vendorKeys) {
-        RegistryKey vendor(HKEY_LOCAL_MACHINE, vendorKey, KEY_READ);
+        RegistryKey vendor(HKEY_LOCAL_MACHINE, vendorKey, KEY_READ | view);
         TRACE("runtime a  HKLM\\%s: %s", vendorKey, vendor.valid() ? "key open" : "key absent");
         if (!vendor.valid()) continue;
         char version[MAX_PATH];
@@ -99,7 +99,7 @@ TextBuffer queryAdoptiumRuntime(TextBuffer* passedOver)
                 continue;
             }
             RuntimeChoice installation;
-            offerInstallation(vendor, version, installation);
+            offerInstallation(vendor, version, view, installation);
             loadable.offer(installation.library, version);
             foreign.offer(installation.passedOver, version);
         }

@@ -3,6 +3,7 @@
 #include "trace/launch_facts.h"
 #include "trace/trace.h"
 #include "win32/handles.h"
+#include "win32/machine.h"
 #include "win32/pe_headers.h"
 
 bool isForeignMachineLibrary(const char* path)
@@ -13,5 +14,5 @@ bool isForeignMachineLibrary(const char* path)
     bool image = file.valid() && readPeHeaders(file.get(), headers);
     if (image) TRACE("runtime %c  %s: built for %s", tracedSource, path, machineName(headers.machine));
     else TRACE("runtime %c  %s: not read as a PE image, loading decides", tracedSource, path);
-    return image && headers.machine != IMAGE_FILE_MACHINE_I386;
+    return image && headers.machine != launcherMachine;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// True when `path` is a PE image built for a machine other than 32-bit x86, a
+// True when `path` is a PE image built for a machine other than the launcher's own, a
 // library this process can never load. A file that does not read as a PE image
 // (or a folder, or nothing at all) is not judged here: loading it decides.
 bool isForeignMachineLibrary(const char* path);

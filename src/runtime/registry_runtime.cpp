@@ -23,16 +23,16 @@ bool readRegistryText(HKEY key, const char* name, TextBuffer& text)
     return true;
 }
 
-TextBuffer queryRegistryRuntime(const TextBuffer& vendorKey)
+TextBuffer queryRegistryRuntime(const TextBuffer& vendorKey, REGSAM view)
 {
     TextBuffer version;
     {
-        RegistryKey key(HKEY_LOCAL_MACHINE, vendorKey.c_str(), KEY_READ);
+        RegistryKey key(HKEY_LOCAL_MACHINE, vendorKey.c_str(), KEY_READ | view);
         TRACE("runtime %c  HKLM\\%s: %s", tracedSource, vendorKey.c_str(), key.valid() ? "key open" : "key absent");
         if (!key.valid() || !readRegistryText(key.get(), "CurrentVersion", version)) return TextBuffer();
     }
     TextBuffer library;
-    RegistryKey versionKey(HKEY_LOCAL_MACHINE, (vendorKey + "\\" + version).c_str(), KEY_READ);
+    RegistryKey versionKey(HKEY_LOCAL_MACHINE, (vendorKey + "\\" + version).c_str(), KEY_READ | view);
     TRACE("runtime %c  HKLM\\%s\\%s: %s", tracedSource, vendorKey.c_str(), version.c_str(),
           versionKey.valid() ? "key open" : "key absent");
     if (!versionKey.valid() || !readRegistryText(versionKey.get(), "RuntimeLib", library)) return TextBuffer();

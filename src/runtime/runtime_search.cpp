@@ -70,28 +70,36 @@ bool probeFolder(const TextBuffer& folder, RuntimeChoice& choice, bool& walked)
     return false;
 }
 
+// Runs registry source s, j or a in registry view `view`; true when it ended the walk.
+bool runRecordSource(char letter, REGSAM view, RuntimeChoice& choice)
+{
+    switch (letter) {
+    case 's': return choice.offer(queryRegistryRuntime(javaSoftKey, view));
+    case 'j':
+        for (const char* key : newerJavaSoftKeys)
+            if (choice.offer(queryRegistryRuntime(key, view))) return true;
+        return false;
+    case 'a': {
+        TextBuffer passedOver;
+        TextBuffer found = queryAdoptiumRuntime(&passedOver, view);
+        return choice.take(found, passedOver);
+    }
+    default: return false;
+    }
+}
+
 // Runs the source of one order letter; true when it ended the walk.
 bool runSource(const LaunchConfig& config, char letter, RuntimeChoice& choice)
 {
     switch (letter) {
     case 'c': return choice.offer(configuredLibrary(config));
-    case 's': return choice.offer(queryRegistryRuntime(javaSoftKey));
     case 'i': return choice.offer(queryRegistryRuntime(ibmKey));
     case 'e': {
         TextBuffer passedOver;
         TextBuffer found = config.searchRuntimeHomes(&passedOver);
         return choice.take(found, passedOver);
     }
-    case 'j':
-        for (const char* key : newerJavaSoftKeys)
-            if (choice.offer(queryRegistryRuntime(key))) return true;
-        return false;
-    case 'a': {
-        TextBuffer passedOver;
-        TextBuffer found = queryAdoptiumRuntime(&passedOver);
-        return choice.take(found, passedOver);
-    }
-    default: return false;
+    default: return runRecordSource(letter, 0, choice);
     }
 }
 
@@ -108,6 +116,15 @@ TextBuffer LaunchConfig::findRuntimeLibrary(TextBuffer* passedOver) const
     }
     if (traceOn) traceRuntimeOutcome(choice.library, choice.passedOver);
     return choice.result(passedOver);
+}
+
+TextBuffer LaunchConfig::findRuntimeInWiderView() const
+{
+    TextBuffer order = searchOrder(getValue("jre_order"));
+    RuntimeChoice choice;
+    for (int i = 0; i < order.length() && choice.passedOver.empty(); ++i)
+        runRecordSource(order[i], KEY_WOW64_64KEY, choice);
+    return choice.passedOver;
 }
 
 TextBuffer LaunchConfig::searchRuntimeHomes(TextBuffer* passedOver) const

@@ -3,10 +3,10 @@
 #include "config/app_paths.h"
 #include "config/launch_config.h"
 #include "config/line_reader.h"
-#include "launch/architecture.h"
 #include "text/code_page.h"
 #include "trace/trace.h"
 #include "win32/handles.h"
+#include "win32/machine.h"
 #include "win32/pe_headers.h"
 
 #include <cstring>

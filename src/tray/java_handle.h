@@ -1,19 +1,16 @@
 #pragma once
+#include <windows.h>
+
 #include <jni.h>
 
-#include <cstdint>
+// The Java int field "h" holds a number handed out once, never an address: an icon's number
+// is its id in the icon table (tray_icon.h), a menu's maps to its handle through the table of
+// live menus below. A number never given out, or whose object is gone, finds nothing, and no
+// number is given out twice.
 
-// The Java int field "h" carries a native address (an icon record, a menu handle). This is
-// the one place that assumes the address fits in 32 bits.
-static_assert(sizeof(void*) <= sizeof(jint), "native handles must fit the Java int field h");
-
-template <class Pointer>
-Pointer pointerFromField(jint value)
-{
-    return reinterpret_cast<Pointer>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(value)));
-}
-
-inline jint fieldFromPointer(const void* pointer)
-{
-    return static_cast<jint>(reinterpret_cast<std::uintptr_t>(pointer));
-}
+// A new number for `menu`; 0 when the table cannot grow or the numbers ran out.
+jint addLiveMenu(HMENU menu);
+// The live menu numbered `h`, or null.
+HMENU findLiveMenu(jint h);
+// Takes the menu numbered `h` out of the table: its handle, or null when none was live.
+HMENU removeLiveMenu(jint h);

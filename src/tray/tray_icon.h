@@ -8,23 +8,19 @@
 
 // The shell's notification data in its version-5 form (with balloon fields), whatever
 // cbSize says the shell may read.
-const DWORD fullNotifyDataSize = 488;
-const DWORD firstNotifyDataSize = 88;
 const UINT trayIconFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO;
 const int tipLimit = 64;
 const int infoLimit = 256;
 const int infoTitleLimit = 64;
+const DWORD fullNotifyDataSize = offsetof(NOTIFYICONDATAA, dwInfoFlags) + sizeof(DWORD);
+// The first form ends after the tooltip's first 64 bytes.
+const DWORD firstNotifyDataSize = offsetof(NOTIFYICONDATAA, szTip) + tipLimit;
 
 struct TrayIcon {
     NOTIFYICONDATAA data;
     int shown;
     unsigned long long shownOrder;  // when it was last added: the shell gets the icons back in this order
 };
-static_assert(offsetof(NOTIFYICONDATAA, dwInfoFlags) + sizeof(DWORD) == fullNotifyDataSize,
-              "the record holds the version-5 notification data");
-static_assert(offsetof(NOTIFYICONDATAA, szTip) + tipLimit == firstNotifyDataSize,
-              "the first form ends after the tooltip's first 64 bytes");
-
 struct TrayIconEntry {
     TrayIcon* icon;
     jobject javaRef;  // global reference while the icon is shown

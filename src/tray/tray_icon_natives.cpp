@@ -1,6 +1,5 @@
 // The natives of com.kestovan.nuv.SystemTray: JNI work first, then the record under the locks.
 #include "tray/java_access.h"
-#include "tray/java_handle.h"
 #include "tray/tray_callbacks.h"
 #include "tray/tray_icon.h"
 #include "tray/tray_lock.h"
@@ -11,12 +10,12 @@
 
 namespace {
 
-// The object's record, read from "h"; null when the field is missing or h is 0.
-TrayIcon* readRecord(JNIEnv* env, jobject self)
+// The object's icon id, read from "h"; 0 when the field is missing.
+jint readIconId(JNIEnv* env, jobject self)
 {
     LocalReference type(env, env->GetObjectClass(self));
     jfieldID handle = findHandleField(env, type.asClass());
-    return handle ? pointerFromField<TrayIcon*>(env->GetIntField(self, handle)) : nullptr;
+    return handle ? env->GetIntField(self, handle) : 0;
 }
 
 // The Java strings of init and Change, converted before any lock is taken.
@@ -39,8 +38,16 @@ struct IconTexts {
     }
 };
 
-// True when `icon` is a live record (callers hold the locks); a stale or made-up h does nothing.
-bool isLive(const TrayIcon* icon) { return icon && findTrayIconEntry(icon) >= 0; }
+// The live record with id `h`, or null (callers hold trayStateLock); a stale or made-up h
+// does nothing.
+TrayIcon* liveRecord(jint h)
+{
+    int index = h > 0 ? findTrayIconEntryById(static_cast<unsigned>(h)) : -1;
+    return index >= 0 ? trayIconTable.entries[index].icon : nullptr;
+}
+
+// Ids go into the Java int field: none beyond its range is handed out.
+const unsigned lastTrayIconId = 0x7FFFFFFF;
 
 }  // namespace
 
@@ -65,12 +72,14 @@ void JNICALL Java_com_kestovan_nuv_SystemTray_init(JNIEnv* env, jobject self, ji
     data.hIcon = loadTrayIconImage(icon);
     texts.copyInto(data);
     data.dwInfoFlags = static_cast<DWORD>(infoType);
-    bool listed;
+    bool listed = false;
     {
         ProcessLock::Held operation(iconOperationLock);
         ProcessLock::Held held(trayStateLock);
-        data.uID = nextTrayIconId++;
-        listed = appendTrayIconEntry(record);
+        if (nextTrayIconId <= lastTrayIconId) {
+            data.uID = nextTrayIconId++;
+            listed = appendTrayIconEntry(record);
+        }
     }
     // Without room in the table the object stays without an icon, as when its image is missing.
     if (!listed) {
@@ -78,22 +87,22 @@ void JNICALL Java_com_kestovan_nuv_SystemTray_init(JNIEnv* env, jobject self, ji
         std::free(record);
         return;
     }
-    env->SetIntField(self, handle, fieldFromPointer(record));
+    env->SetIntField(self, handle, static_cast<jint>(data.uID));
 }
 
 void JNICALL Java_com_kestovan_nuv_SystemTray_Show(JNIEnv* env, jobject self)
 {
-    TrayIcon* record = readRecord(env, self);
-    if (!record) return;
+    jint h = readIconId(env, self);
+    if (!h) return;
     jobject pin = env->NewGlobalRef(self);
     {
         ProcessLock::Held operation(iconOperationLock);
-        int index;
+        TrayIcon* record;
         {
             ProcessLock::Held held(trayStateLock);
-            index = findTrayIconEntry(record);
+            record = liveRecord(h);
         }
-        if (index >= 0 && !record->shown) {
+        if (record && !record->shown) {
             addTrayIcon(*record);
             ProcessLock::Held held(trayStateLock);
             trayIconTable.entries[findTrayIconEntry(record)].javaRef = pin;
@@ -105,14 +114,16 @@ void JNICALL Java_com_kestovan_nuv_SystemTray_Show(JNIEnv* env, jobject self)
 
 void JNICALL Java_com_kestovan_nuv_SystemTray_Hide(JNIEnv* env, jobject self)
 {
-    TrayIcon* record = readRecord(env, self);
-    if (!record) return;
+    jint h = readIconId(env, self);
+    if (!h) return;
     jobject unpinned = nullptr;
     {
         ProcessLock::Held operation(iconOperationLock);
+        TrayIcon* record;
         {
             ProcessLock::Held held(trayStateLock);
-            if (!isLive(record) || !record->shown) return;
+            record = liveRecord(h);
+            if (!record || !record->shown) return;
         }
         deleteTrayIcon(*record);
         ProcessLock::Held held(trayStateLock);
@@ -126,13 +137,15 @@ void JNICALL Java_com_kestovan_nuv_SystemTray_Hide(JNIEnv* env, jobject self)
 void JNICALL Java_com_kestovan_nuv_SystemTray_Change(JNIEnv* env, jobject self, jint icon, jstring tip, jstring info,
                                                      jstring title, jint infoType)
 {
-    TrayIcon* record = readRecord(env, self);
-    if (!record) return;
+    jint h = readIconId(env, self);
+    if (!h) return;
     IconTexts texts(env, tip, info, title);
     ProcessLock::Held operation(iconOperationLock);
+    TrayIcon* record;
     {
         ProcessLock::Held held(trayStateLock);
-        if (!isLive(record) || !record->shown) return;
+        record = liveRecord(h);
+        if (!record || !record->shown) return;
     }
     NOTIFYICONDATAA& data = record->data;
     if (icon > 0) {
@@ -146,14 +159,16 @@ void JNICALL Java_com_kestovan_nuv_SystemTray_Change(JNIEnv* env, jobject self, 
 
 void JNICALL Java_com_kestovan_nuv_SystemTray_finalize(JNIEnv* env, jobject self)
 {
-    TrayIcon* record = readRecord(env, self);
-    if (!record) return;
+    jint h = readIconId(env, self);
+    if (!h) return;
     jobject unpinned = nullptr;
     {
         ProcessLock::Held operation(iconOperationLock);
+        TrayIcon* record;
         {
             ProcessLock::Held held(trayStateLock);
-            if (!isLive(record)) return;
+            record = liveRecord(h);
+            if (!record) return;
         }
         deleteTrayIcon(*record);
         {

@@ -1,5 +1,5 @@
-// The natives of com.kestovan.nuv.SystemTrayMenu. A menu's handle lives in "h"; Windows
-// copies item texts, so nothing here outlives a call.
+// The natives of com.kestovan.nuv.SystemTrayMenu. "h" numbers the menu in the table of live
+// menus; Windows copies item texts, so nothing here outlives a call.
 #include "tray/java_access.h"
 #include "tray/java_handle.h"
 #include "tray/tray_natives.h"
@@ -8,9 +8,12 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 namespace {
 
-const UINT menuItemInfoSize = 44;
+// The size before hbmpItem, which every Windows version reads.
+const UINT menuItemInfoSize = offsetof(MENUITEMINFOA, hbmpItem);
 
 struct MenuFields {
     LocalReference type;
@@ -27,7 +30,7 @@ struct MenuFields {
 
 HMENU readMenu(JNIEnv* env, jobject object, jfieldID handle)
 {
-    return pointerFromField<HMENU>(env->GetIntField(object, handle));
+    return findLiveMenu(env->GetIntField(object, handle));
 }
 
 void appendItem(HMENU menu, MENUITEMINFOA& item)
@@ -58,7 +61,15 @@ extern "C" {
 void JNICALL Java_com_kestovan_nuv_SystemTrayMenu_init(JNIEnv* env, jobject self)
 {
     MenuFields fields(env, self, false);
-    if (fields.found(false)) env->SetIntField(self, fields.handle, fieldFromPointer(CreatePopupMenu()));
+    if (!fields.found(false)) return;
+    HMENU menu = CreatePopupMenu();
+    jint h = addLiveMenu(menu);
+    if (h) {
+        env->SetIntField(self, fields.handle, h);
+    } else if (menu) {
+        // Without a number the object stays without a menu, as when Windows has none to give.
+        DestroyMenu(menu);
+    }
 }
 
 void JNICALL Java_com_kestovan_nuv_SystemTrayMenu_Append__Ljava_lang_String_2I(JNIEnv* env, jobject self, jstring text,
@@ -122,7 +133,7 @@ void JNICALL Java_com_kestovan_nuv_SystemTrayMenu_finalize(JNIEnv* env, jobject 
 {
     MenuFields fields(env, self, false);
     if (!fields.found(false)) return;
-    HMENU menu = readMenu(env, self, fields.handle);
+    HMENU menu = removeLiveMenu(env->GetIntField(self, fields.handle));
     if (menu) finalizeTrayMenu(env, menu);
 }
 

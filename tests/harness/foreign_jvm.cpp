@@ -2,4 +2,4 @@
 
 #include "test_files.h"
 
-std::string foreignMachineJvmPath() { return binFolder() + "jvm64\\jvm.dll"; }
+std::string foreignMachineJvmPath() { return binFolder() + "foreign-jvm\\jvm.dll"; }

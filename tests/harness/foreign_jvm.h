@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
-// jvm64\jvm.dll in the test programs' folder: a real 64-bit x86 DLL shaped like
-// a 64-bit Java runtime's library, which a 32-bit program cannot load.
+// foreign-jvm\jvm.dll in the test programs' folder: a real DLL of the other machine (x86-64
+// beside the x86 launcher, x86 beside the x86-64 one) shaped like a Java runtime's library,
+// which the launcher cannot load.
 std::string foreignMachineJvmPath();

@@ -23,7 +23,7 @@ void set32(std::string& out, size_t at, uint32_t v)
     for (int i = 0; i < 4; ++i) out[at + i] = char(v >> (8 * i));
 }
 
-std::string launcherBytes(const char* name) { return readFile(binFolder() + name); }
+std::string launcherBytes(const std::string& name) { return readFile(binFolder() + name); }
 
 }  // namespace
 
@@ -80,13 +80,13 @@ std::string relocatedArchive(const std::string& archive, size_t base, const std:
 
 namespace {
 
-std::string fileBytes(const char* launcherName, const std::string& comment, const std::vector<std::string>& entryNames)
+std::string fileBytes(const std::string& launcherName, const std::string& comment, const std::vector<std::string>& entryNames)
 {
     std::string launcher = launcherBytes(launcherName);
     return launcher + zipArchive(comment, entryNames, launcher.size());
 }
 
-std::string fileBytesWithJar(const char* launcherName, const std::string& comment, const std::string& jarPath)
+std::string fileBytesWithJar(const std::string& launcherName, const std::string& comment, const std::string& jarPath)
 {
     std::string launcher = launcherBytes(launcherName);
     return launcher + relocatedArchive(readFile(jarPath), launcher.size(), comment);
@@ -96,17 +96,23 @@ std::string fileBytesWithJar(const char* launcherName, const std::string& commen
 
 std::string launcherFileBytes(const std::string& comment, const std::vector<std::string>& entryNames)
 {
-    return fileBytes("nuv.exe", comment, entryNames);
+    return fileBytes(builtLauncherName(), comment, entryNames);
 }
 
 std::string launcherFileBytesWithJar(const std::string& comment, const std::string& jarPath)
 {
-    return fileBytesWithJar("nuv.exe", comment, jarPath);
+    return fileBytesWithJar(builtLauncherName(), comment, jarPath);
 }
 
 void writeLauncherFile(const std::string& path, const std::string& comment, const std::vector<std::string>& entryNames)
 {
     writeFile(path, launcherFileBytes(comment, entryNames));
+}
+
+void writeLauncherFileFrom(const std::string& launcherPath, const std::string& path, const std::string& comment)
+{
+    std::string launcher = readFile(launcherPath);
+    writeFile(path, launcher + zipArchive(comment, {"app/Main.class"}, launcher.size()));
 }
 
 void writeLauncherFileWithJar(const std::string& path, const std::string& comment, const std::string& jarPath)
@@ -117,19 +123,21 @@ void writeLauncherFileWithJar(const std::string& path, const std::string& commen
 void writeConsoleLauncherFile(const std::string& path, const std::string& comment,
                               const std::vector<std::string>& entryNames)
 {
-    writeFile(path, fileBytes("nuvc.exe", comment, entryNames));
+    writeFile(path, fileBytes(builtConsoleLauncherName(), comment, entryNames));
 }
 
 void writeConsoleLauncherFileWithJar(const std::string& path, const std::string& comment, const std::string& jarPath)
 {
-    writeFile(path, fileBytesWithJar("nuvc.exe", comment, jarPath));
+    writeFile(path, fileBytesWithJar(builtConsoleLauncherName(), comment, jarPath));
 }
 
 std::string withSecurityDirectory(std::string image, uint32_t offset, uint32_t size)
 {
-    // PE32: the data directories start 96 bytes into the optional header, which
-    // follows the 4-byte signature and the 20-byte file header.
-    size_t entry = get32(image, 0x3C) + 24 + 96 + 4 * 8;
+    // The data directories start 96 (PE32) or 112 (PE32+) bytes into the optional header,
+    // which follows the 4-byte signature and the 20-byte file header and opens with its magic.
+    size_t optional = get32(image, 0x3C) + 24;
+    bool plus = get16(image, optional) == 0x20B;
+    size_t entry = optional + (plus ? 112 : 96) + 4 * 8;
     set32(image, entry, offset);
     set32(image, entry + 4, size);
     return image;

@@ -6,12 +6,17 @@
 
 namespace {
 
-const char variable[] = "NUV_REAL_JVM";
+// The x86-64 tests need a VM of their own machine.
+#ifdef _WIN64
+const std::string variable = "NUV_REAL_JVM64";
+#else
+const std::string variable = "NUV_REAL_JVM";
+#endif
 
 std::string configuredPath()
 {
     char value[MAX_PATH * 4];
-    DWORD length = GetEnvironmentVariableA(variable, value, sizeof value);
+    DWORD length = GetEnvironmentVariableA(variable.c_str(), value, sizeof value);
     if (length == 0 || length >= sizeof value) return std::string();
     std::string path(value, length);
     // Wine shows the Unix file system as drive Z:.
@@ -47,8 +52,8 @@ std::string realJvmPath()
 std::string realVmAbsentReason()
 {
     std::string path = configuredPath();
-    if (path.empty()) return "real VM absent: NUV_REAL_JVM names no jvm.dll";
-    return "real VM absent: NUV_REAL_JVM names " + path + ", which is not a file";
+    if (path.empty()) return "real VM absent: " + variable + " names no jvm.dll";
+    return "real VM absent: " + variable + " names " + path + ", which is not a file";
 }
 
 std::string javaTestApp(const std::string& name) { return fullPath(binFolder() + "..\\java-apps\\" + name + ".jar"); }

@@ -3,8 +3,9 @@
 
 #include <string>
 
-// A real 32-bit Java VM for the tests, named by the environment variable NUV_REAL_JVM (a Unix or
-// Windows path to its jvm.dll; tools/run-tests builds one when it can).
+// A real Java VM for the tests, named by the environment variable NUV_REAL_JVM (32-bit) or, for
+// the x86-64 tests, NUV_REAL_JVM64 (a Unix or Windows path to its jvm.dll; tools/run-tests builds
+// both when it can).
 
 // The VM's jvm.dll as a Windows path, or empty when there is none.
 std::string realJvmPath();

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-RegistryRecords::RegistryRecords() : lock_(CreateMutexA(nullptr, FALSE, "nuv-test-hklm-java-records"))
+RegistryRecords::RegistryRecords(REGSAM view)
+    : view_(view), lock_(CreateMutexA(nullptr, FALSE, "nuv-test-hklm-java-records"))
 {
     DWORD waited = lock_ ? WaitForSingleObject(lock_, 120000) : WAIT_FAILED;
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
@@ -18,7 +19,7 @@ RegistryRecords::~RegistryRecords()
 {
     // Created keys are listed parent first, so deleting backwards empties each one first.
     for (auto key = created_.rbegin(); key != created_.rend(); ++key)
-        EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, key->c_str()), ERROR_SUCCESS) << *key;
+        EXPECT_EQ(RegDeleteKeyExA(HKEY_LOCAL_MACHINE, key->c_str(), view_, 0), ERROR_SUCCESS) << *key;
     if (lock_) {
         ReleaseMutex(lock_);
         CloseHandle(lock_);
@@ -32,7 +33,7 @@ HKEY RegistryRecords::createKey(const std::string& key)
         std::string path = key.substr(0, end);
         if (handle) RegCloseKey(handle);
         DWORD disposition = 0;
-        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view_, nullptr, &handle,
                             &disposition) != ERROR_SUCCESS) {
             ADD_FAILURE() << "cannot create HKLM\\" << path;
             return nullptr;

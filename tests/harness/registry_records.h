@@ -10,7 +10,8 @@
 // run into each other when CTest runs them in parallel.
 class RegistryRecords {
 public:
-    RegistryRecords();
+    // In the test program's own registry view, or the one `view` names (KEY_WOW64_32KEY).
+    explicit RegistryRecords(REGSAM view = 0);
     ~RegistryRecords();
     RegistryRecords(const RegistryRecords&) = delete;
     RegistryRecords& operator=(const RegistryRecords&) = delete;
@@ -25,6 +26,7 @@ public:
 private:
     HKEY createKey(const std::string& key);
 
+    REGSAM view_;
     HANDLE lock_;
     std::vector<std::string> created_;
 };

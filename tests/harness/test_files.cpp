@@ -46,6 +46,26 @@ std::string binFolder()
     return module.substr(0, module.rfind('\\') + 1);
 }
 
+std::string builtLauncherName()
+{
+#ifdef _WIN64
+    return "nuv64.exe";
+#else
+    return "nuv.exe";
+#endif
+}
+
+std::string builtConsoleLauncherName()
+{
+#ifdef _WIN64
+    return "nuvc64.exe";
+#else
+    return "nuvc.exe";
+#endif
+}
+
+std::string builtLauncherPath() { return binFolder() + builtLauncherName(); }
+
 std::string scratchFolder(const std::string& name)
 {
     std::string folder = binFolder() + "scratch\\" + name + "\\";

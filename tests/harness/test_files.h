@@ -4,6 +4,11 @@
 
 // Folder of the running test program (where nuv.exe and the stand-in runtime are), ending in "\".
 std::string binFolder();
+// The launcher under test: nuv.exe in binFolder(), nuv64.exe in the x86-64 build.
+std::string builtLauncherName();
+std::string builtLauncherPath();
+// The console launcher: nuvc.exe, nuvc64.exe in the x86-64 build.
+std::string builtConsoleLauncherName();
 // A new empty folder for one test, ending in "\"; removed again by the next run.
 std::string scratchFolder(const std::string& name);
 void writeFile(const std::string& path, const std::string& bytes);

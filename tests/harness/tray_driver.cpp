@@ -1,6 +1,9 @@
 #include "tray_driver.h"
 
 #include "stub_jvm.h"
+#include "tray/java_handle.h"
+#include "tray/tray_icon.h"
+#include "tray/tray_lock.h"
 #include "tray/tray_natives.h"
 
 #include <thread>
@@ -78,6 +81,24 @@ jint TrayDriver::handle(jobject object) const
     env_->DeleteLocalRef(type);
     return field ? env_->GetIntField(object, field) : 0;
 }
+
+void TrayDriver::setHandle(jobject object, jint h) const
+{
+    jclass type = env_->GetObjectClass(object);
+    jfieldID field = env_->GetFieldID(type, "h", "I");
+    env_->DeleteLocalRef(type);
+    if (field) env_->SetIntField(object, field, h);
+}
+
+TrayIcon* TrayDriver::iconRecord(jobject tray) const
+{
+    jint h = handle(tray);
+    ProcessLock::Held held(trayStateLock);
+    int index = h > 0 ? findTrayIconEntryById(static_cast<unsigned>(h)) : -1;
+    return index >= 0 ? trayIconTable.entries[index].icon : nullptr;
+}
+
+HMENU TrayDriver::menuHandle(jobject menu) const { return findLiveMenu(handle(menu)); }
 
 jobject TrayDriver::popups(jobject menu) const
 {

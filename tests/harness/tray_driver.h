@@ -33,6 +33,11 @@ public:
     // An object of any stand-in class, constructed without a native init.
     jobject newPlain(const char* className) const;
     jint handle(jobject object) const;
+    // Writes h as Java code could (the field is protected).
+    void setHandle(jobject object, jint h) const;
+    // The native side that "h" names: the live icon record, or the live menu; null when none.
+    struct TrayIcon* iconRecord(jobject tray) const;
+    HMENU menuHandle(jobject menu) const;
     jobject popups(jobject menu) const;  // a global reference
     void release(jobject object) const { env_->DeleteGlobalRef(object); }
     JNIEnv* env() const { return env_; }

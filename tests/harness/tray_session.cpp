@@ -3,7 +3,6 @@
 #include "stub_jvm.h"
 #include "test_files.h"
 
-#include "tray/java_handle.h"
 #include "tray/tray.h"
 #include "tray/tray_icon.h"
 #include "tray/tray_thread.h"
@@ -50,7 +49,7 @@ void TraySessionTest::TearDown() { EXPECT_EQ(s.vm.violations(), 0); }
 
 UINT TraySessionTest::iconId(jobject tray) const
 {
-    return pointerFromField<TrayIcon*>(driver.handle(tray))->data.uID;
+    return static_cast<UINT>(driver.handle(tray));
 }
 
 std::string TraySessionTest::callbackLine(const std::string& prefix) const

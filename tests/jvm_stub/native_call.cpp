@@ -7,6 +7,22 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef _WIN64
+// x86-64 has one calling convention and the caller owns the stack, so a wrong argument count
+// cannot be seen. Every argument goes as a 64-bit word (a callee reads an int's low half); the
+// natives tested take no floating-point arguments, which would travel in other registers.
+using Word = std::uint64_t;
+const size_t wordLimit = 10;
+
+std::uint64_t callWords(const void* function, std::vector<Word> words, int* leftover)
+{
+    words.resize(wordLimit);
+    *leftover = 0;
+    using Function = std::uint64_t (*)(Word, Word, Word, Word, Word, Word, Word, Word, Word, Word);
+    return reinterpret_cast<Function>(function)(words[0], words[1], words[2], words[3], words[4], words[5],
+                                                words[6], words[7], words[8], words[9]);
+}
+#else
 // Pushes `count` words right to left, calls `function` and reports in `leftover` how many of
 // them the function left on the stack (negative when it popped more): stdcall callees pop their
 // own arguments, so anything but 0 is a wrong argument count.
@@ -41,6 +57,14 @@ _stubjvm_callWords:
     popl %ebp
     ret
 )");
+
+using Word = std::uint32_t;
+
+std::uint64_t callWords(const void* function, const std::vector<Word>& words, int* leftover)
+{
+    return stubjvm_callWords(function, words.data(), static_cast<int>(words.size()), leftover);
+}
+#endif
 
 namespace {
 
@@ -99,7 +123,7 @@ bool bind(Thread& thread, Method& method, int argumentBytes)
 NativeOutcome callNative(Thread& thread, Method& method, Object* receiver, const std::vector<jvalue>& arguments)
 {
     NativeOutcome outcome;
-    std::vector<std::uint32_t> words;
+    std::vector<Word> words;
     jobject self;
     int localsBefore;
     {
@@ -110,22 +134,28 @@ NativeOutcome callNative(Thread& thread, Method& method, Object* receiver, const
                             " arguments");
             return outcome;
         }
+#ifdef _WIN64
+        if (kinds.size() + 2 > wordLimit || kinds.find_first_of("FD") != std::string::npos) {
+            reportViolation("native " + describe(method) + " has arguments the 64-bit stand-in cannot pass");
+            return outcome;
+        }
+#endif
         int argumentBytes = 8;
         for (char kind : kinds) argumentBytes += kind == 'J' || kind == 'D' ? 8 : 4;
         if (!bind(thread, method, argumentBytes)) return outcome;
 
         self = vm().references.newLocal(thread, method.isStatic ? &method.owner->mirror : receiver);
-        words.push_back(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&thread.env)));
-        words.push_back(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(self)));
+        words.push_back(static_cast<Word>(reinterpret_cast<std::uintptr_t>(&thread.env)));
+        words.push_back(static_cast<Word>(reinterpret_cast<std::uintptr_t>(self)));
         for (size_t i = 0; i < kinds.size(); ++i) {
             const jvalue& value = arguments[i];
             switch (kinds[i]) {
-            case 'L': words.push_back(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(value.l))); break;
+            case 'L': words.push_back(static_cast<Word>(reinterpret_cast<std::uintptr_t>(value.l))); break;
             case 'J': case 'D': {
                 std::uint64_t bits;
                 std::memcpy(&bits, &value, sizeof bits);
-                words.push_back(static_cast<std::uint32_t>(bits));
-                words.push_back(static_cast<std::uint32_t>(bits >> 32));
+                words.push_back(static_cast<Word>(bits));
+                if (sizeof(Word) == 4) words.push_back(static_cast<Word>(bits >> 32));
                 break;
             }
             case 'F': {
@@ -135,10 +165,10 @@ NativeOutcome callNative(Thread& thread, Method& method, Object* receiver, const
                 break;
             }
             case 'Z': words.push_back(value.z); break;
-            case 'B': words.push_back(static_cast<std::uint32_t>(value.b)); break;
+            case 'B': words.push_back(static_cast<Word>(value.b)); break;
             case 'C': words.push_back(value.c); break;
-            case 'S': words.push_back(static_cast<std::uint32_t>(value.s)); break;
-            default: words.push_back(static_cast<std::uint32_t>(value.i));
+            case 'S': words.push_back(static_cast<Word>(value.s)); break;
+            default: words.push_back(static_cast<Word>(value.i));
             }
         }
         localsBefore = thread.liveLocals;
@@ -146,7 +176,7 @@ NativeOutcome callNative(Thread& thread, Method& method, Object* receiver, const
 
     // Unlocked: the function may block on threads that call into the VM meanwhile.
     int leftover = 0;
-    outcome.raw = stubjvm_callWords(method.native, words.data(), static_cast<int>(words.size()), &leftover);
+    outcome.raw = callWords(method.native, words, &leftover);
     outcome.called = true;
 
     StubLock held;
@@ -155,7 +185,7 @@ NativeOutcome callNative(Thread& thread, Method& method, Object* receiver, const
                         " bytes of arguments; the method passes " + std::to_string(words.size() * 4));
     jobject returned = nullptr;
     if (method.signature.back() == ';' || method.signature[method.signature.find(')') + 1] == '[') {
-        returned = reinterpret_cast<jobject>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(outcome.raw)));
+        returned = reinterpret_cast<jobject>(static_cast<std::uintptr_t>(outcome.raw));
         if (!vm().references.resolve(thread, returned, ("result of " + describe(method)).c_str(), outcome.object))
             returned = nullptr;
     }

@@ -8,7 +8,7 @@ void* lookUp(HMODULE module, const std::string& name)
     return reinterpret_cast<void*>(GetProcAddress(module, name.c_str()));
 }
 
-std::string decorated(const std::string& name, int argumentBytes)
+[[maybe_unused]] std::string decorated(const std::string& name, int argumentBytes)
 {
     return name.empty() ? name : "_" + name + "@" + std::to_string(argumentBytes);
 }
@@ -17,8 +17,13 @@ std::string decorated(const std::string& name, int argumentBytes)
 
 void* findNativeMethod(HMODULE module, const std::string& shortName, const std::string& longName, int argumentBytes)
 {
+#ifdef _WIN64
+    (void)argumentBytes;
+    const std::string candidates[] = {shortName, longName};
+#else
     const std::string candidates[] = {decorated(shortName, argumentBytes), decorated(longName, argumentBytes),
                                       shortName, longName};
+#endif
     for (const std::string& name : candidates)
         if (void* function = lookUp(module, name)) return function;
     return nullptr;

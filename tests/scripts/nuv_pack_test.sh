@@ -16,21 +16,28 @@
 #   nuv_pack_test.sh realvm-console BUILD a command-line tool packed with --console behaves in a script as java
 #                                         does on HotSpot: the same output, error and exit status
 #                                         for the same input through pipes
-# A mode ending in -x64 (archive-x64, signed-x64, merged-x64) builds the program with --arch x64.
+# A mode ending in -x64 (archive-x64, signed-x64, merged-x64, realvm-x64, realvm-support-x64) builds the
+# program with --arch x64; it starts on the real 64-bit VM (NUV_REAL_JVM64) in the 64-bit prefix.
 set -euo pipefail
 mode=$1 build=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$build/scratch-nuv-pack-$mode
 arch=x86
-case $mode in *-x64) arch=x64 mode=${mode%-x64} ;; esac
+real_jvm=${NUV_REAL_JVM:-} jvm_variable=NUV_REAL_JVM prefix=()
+case $mode in *-x64)
+  arch=x64 mode=${mode%-x64}
+  real_jvm=${NUV_REAL_JVM64:-} jvm_variable=NUV_REAL_JVM64
+  prefix=(env WINEPREFIX="${NUV_WINEPREFIX64:-}" WINEARCH=win64)
+  ;;
+esac
 rm -rf "$work" && mkdir -p "$work"
 config=$work/app.conf
 printf 'mainclass demo.Hello\n' > "$config"
 case $mode in realvm*)
-  if [ -z "${NUV_REAL_JVM:-}" ] || [ ! -f "$NUV_REAL_JVM" ]; then
-    echo "real VM absent: NUV_REAL_JVM names no jvm.dll"; exit 0
+  if [ -z "$real_jvm" ] || [ ! -f "$real_jvm" ]; then
+    echo "real VM absent: $jvm_variable names no jvm.dll"; exit 0
   fi
-  echo "jvmdll $(winepath -w "$NUV_REAL_JVM")" >> "$config"
+  echo "jvmdll $(winepath -w "$real_jvm")" >> "$config"
   ;;
 esac
 app=demo
@@ -91,7 +98,7 @@ esac
 # is dismissed and fails the test with the box's text.
 run() {
   local status=0
-  (cd "$work" && wine "$build/bin/box_watch.exe" "$@" > output.txt 2>&1) || status=$?
+  (cd "$work" && "${prefix[@]}" wine "$build/bin/box_watch.exe" "$@" > output.txt 2>&1) || status=$?
   cat "$work/output.txt"
   [ "$status" = 0 ] || { echo "$1 failed with exit code $status"; exit 1; }
 }

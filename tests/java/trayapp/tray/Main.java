@@ -1,5 +1,6 @@
 package tray;
 
+import com.kestovan.nuv.Handles;
 import com.kestovan.nuv.SystemTray;
 import com.kestovan.nuv.SystemTrayCallback;
 import com.kestovan.nuv.SystemTrayMenu;
@@ -52,6 +53,8 @@ public class Main implements SystemTrayCallback {
         menu.AppendSeparator();
         menu.Append("More", more);
         print("submenu kept " + menu.getSubmenu().contains(more));
+        print("handles " + Handles.of(plain) + " " + Handles.of(balloon) + " " + Handles.of(menu) + " "
+                + Handles.of(more));
 
         // Objects dropped at once: their finalizers reach the natives on the finalizer thread.
         for (int i = 0; i < 20; ++i) {
