@@ -40,7 +40,8 @@ DWORD WINAPI makeIconAtOnce(void* argument)
     TrayDriver driver(*call->vm, env);
     WaitForSingleObject(call->go, INFINITE);
     call->tray = driver.newTray(1, "first");
-    if (call->tray) call->recorded = pointerFromField<TrayIcon*>(driver.handle(call->tray))->data.hWnd;
+    TrayIcon* record = call->tray ? driver.iconRecord(call->tray) : nullptr;
+    if (record) call->recorded = record->data.hWnd;
     call->vm->vm()->DetachCurrentThread();
     return 0;
 }
