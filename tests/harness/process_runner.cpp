@@ -108,9 +108,15 @@ ProcessResult runProcess(const std::wstring& program, const ProcessOptions& opti
         startup.hStdError = error.valid() ? error.get() : output.get();
     }
     PROCESS_INFORMATION started = {};
-    BOOL created = CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, output.valid(),
-                                  CREATE_UNICODE_ENVIRONMENT, &environment[0], folder.empty() ? nullptr : folder.c_str(),
-                                  &startup, &started);
+    BOOL created = FALSE;
+    // Wine on a busy machine now and then fails a start with ERROR_INTERNAL_ERROR: tried again.
+    for (int attempt = 0; attempt < 3 && !created; ++attempt) {
+        if (attempt) Sleep(500);
+        created = CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, output.valid(),
+                                 CREATE_UNICODE_ENVIRONMENT, &environment[0], folder.empty() ? nullptr : folder.c_str(),
+                                 &startup, &started);
+        if (!created && GetLastError() != ERROR_INTERNAL_ERROR) break;
+    }
     if (!created) {
         ADD_FAILURE() << "cannot start " << narrow(commandLine) << " (error " << GetLastError() << ")";
         return result;
