@@ -186,6 +186,7 @@ Child runChild(const std::string& commandLine, const std::string& folder, bool r
     if (created) {
         // A launcher that shows a message box waits for a user who is not there.
         if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
+            child.ended = counterNow();
             child.finished = true;
             GetExitCodeProcess(process.hProcess, &child.exitCode);
         } else {

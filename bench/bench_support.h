@@ -45,6 +45,7 @@ struct Child {
     unsigned long exitCode = 0;
     long long started = 0;   // counter just before the process was created
     long long firstOutput = 0;  // counter when its standard output first had bytes, or 0
+    long long ended = 0;  // counter once the process had ended
 };
 // Runs `commandLine` in `folder` to its end (after 60 s it is ended and the run fails).
 Child runChild(const std::string& commandLine, const std::string& folder, bool readOutput = false);

@@ -4,11 +4,9 @@
 #include <windows.h>
 
 #ifdef PROFILE_LAUNCHER_IMPORTS
-#include <shellapi.h>
 // Referenced, never called: the system DLLs that nuv.exe imports are loaded with the program.
 void* volatile launcherImports[] = {reinterpret_cast<void*>(LoadBitmapA), reinterpret_cast<void*>(DeleteObject),
-                                    reinterpret_cast<void*>(RegOpenKeyExA),
-                                    reinterpret_cast<void*>(Shell_NotifyIconA)};
+                                    reinterpret_cast<void*>(RegOpenKeyExA)};
 #endif
 
 #ifdef PROFILE_HIDDEN_WINDOW

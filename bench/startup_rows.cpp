@@ -12,7 +12,8 @@ struct StandInRun {
     const BenchSetup& setup;
     std::string stamps;
 
-    // Figures: process start to JNI_CreateJavaVM, to the end of main (ms), peak working set (MB).
+    // Figures: process start to JNI_CreateJavaVM, to the end of main, to the process's end (ms),
+    // peak working set (MB).
     bool run(const std::string& commandLine, const std::string& folder, std::vector<double>& figures) const
     {
         DeleteFileA(stamps.c_str());
@@ -26,7 +27,8 @@ struct StandInRun {
         }
         figures[0] = counterMilliseconds(moments["create"] - child.started);
         if (figures.size() > 1) figures[1] = counterMilliseconds(moments["main-end"] - child.started);
-        if (figures.size() > 2) figures[2] = static_cast<double>(moments["peak-working-set"]) / (1 << 20);
+        if (figures.size() > 2) figures[2] = counterMilliseconds(child.ended - child.started);
+        if (figures.size() > 3) figures[3] = static_cast<double>(moments["peak-working-set"]) / (1 << 20);
         return true;
     }
 };
@@ -60,9 +62,10 @@ void standInRows(const BenchSetup& setup)
     SetEnvironmentVariableA("STUBJVM_STAMPS", stamped.stamps.c_str());
 
     std::string app = writeApplication(setup, "standin", "app.jar", stub, false);
-    std::vector<Row> rows(2);
+    std::vector<Row> rows(3);
     rows[0] = Row("process start to JNI_CreateJavaVM, stand-in", "ms");
     rows[1] = Row("launch to end of main, stand-in", "ms");
+    rows[2] = Row("process start to exit, stand-in", "ms");
     for (Row& row : rows) row.difference = true;
     std::string bare = bareHostCommand(setup, stub, setup.jars + "app.jar");
     measureAlternately(
@@ -109,10 +112,11 @@ void standInRows(const BenchSetup& setup)
     // The floor here is the same launcher with a 1 MB application.
     std::string small = writeApplication(setup, "app-1mb", "app-1mb.jar", stub, false);
     std::string large = writeApplication(setup, "app-200mb", "app-200mb.jar", stub, false);
-    std::vector<Row> sized(3);
+    std::vector<Row> sized(4);
     sized[0] = Row("process start to JNI_CreateJavaVM, 200 MB app (floor: 1 MB)", "ms");
     sized[1] = Row("launch to end of main, 200 MB app (floor: 1 MB app)", "ms");
-    sized[2] = Row("peak working set, 200 MB app (floor: 1 MB app)", "MB");
+    sized[2] = Row("process start to exit, 200 MB app (floor: 1 MB app)", "ms");
+    sized[3] = Row("peak working set, 200 MB app (floor: 1 MB app)", "MB");
     measureAlternately(
         sized, setup.runs,
         [&](std::vector<double>& figures) { return stamped.run(quoted(small), folderOf(small), figures); },
@@ -123,32 +127,39 @@ void standInRows(const BenchSetup& setup)
     SetEnvironmentVariableA("STUBJVM_STAMPS", nullptr);
 }
 
-double untilOutput(const std::string& commandLine, const std::string& folder)
+// Figures: process start to its first output (the line main prints), and to its end (ms).
+bool untilOutputAndEnd(const std::string& commandLine, const std::string& folder, std::vector<double>& figures)
 {
     Child child = runChild(commandLine, folder, true);
-    if (child.finished && child.firstOutput) return counterMilliseconds(child.firstOutput - child.started);
-    std::fprintf(stderr, "run failed (%s, exit code %lu, %s): %s\n", child.finished ? "ended" : "ran past 60 s",
-                 child.exitCode, child.firstOutput ? "printed" : "printed nothing", commandLine.c_str());
-    return -1;
+    if (!child.finished || !child.firstOutput) {
+        std::fprintf(stderr, "run failed (%s, exit code %lu, %s): %s\n", child.finished ? "ended" : "ran past 60 s",
+                     child.exitCode, child.firstOutput ? "printed" : "printed nothing", commandLine.c_str());
+        return false;
+    }
+    figures[0] = counterMilliseconds(child.firstOutput - child.started);
+    figures[1] = counterMilliseconds(child.ended - child.started);
+    return true;
 }
 
 void realVmRows(const BenchSetup& setup)
 {
-    Row row("launch to end of main, real VM", "ms");
-    row.difference = true;
+    std::vector<Row> rows(2);
+    rows[0] = Row("launch to end of main, real VM", "ms");
+    rows[1] = Row("process start to exit, real VM", "ms");
+    for (Row& row : rows) row.difference = true;
     if (setup.realJvm.empty()) {
-        row.figures = false;
-        row.note = "no figure: no real jvm.dll named (NUV_REAL_JVM, NUV_REAL_JVM64 for x86-64)";
-        printRow(row);
+        rows[0].figures = false;
+        rows[0].note = "no figure: no real jvm.dll named (NUV_REAL_JVM, NUV_REAL_JVM64 for x86-64)";
+        printRow(rows[0]);
         return;
     }
     // This VM reads an appended archive only when its offsets count from the start of the file.
     std::string app = writeApplication(setup, "realvm", "app.jar", setup.realJvm, true);
     std::string bare = bareHostCommand(setup, setup.realJvm, setup.jars + "app.jar");
     measureAlternately(
-        row, setup.runs, [&] { return untilOutput(bare, setup.work); },
-        [&] { return untilOutput(quoted(app), folderOf(app)); });
-    printRow(row);
+        rows, setup.runs, [&](std::vector<double>& figures) { return untilOutputAndEnd(bare, setup.work, figures); },
+        [&](std::vector<double>& figures) { return untilOutputAndEnd(quoted(app), folderOf(app), figures); });
+    for (const Row& row : rows) printRow(row);
 }
 
 }  // namespace

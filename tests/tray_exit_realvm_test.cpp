@@ -100,18 +100,21 @@ TEST_F(TrayExitRealVm, SystemExitRemovesTheIconsAndKeepsTheApplicationsStatus)
 {
     struct Case {
         const char* arguments;
-        bool fromCallback;  // the menu item's callback exits, with main in DestroyJavaVM
+        // The menu item's callback exits, with main in DestroyJavaVM, once this line is printed;
+        // null: main exits.
+        const char* callbackAfter;
         unsigned status;
     };
-    const Case cases[] = {{"main 3", false, 3}, {"callback", true, 5}};
+    // "later": the tray is first used after main has returned.
+    const Case cases[] = {{"main 3", nullptr, 3}, {"callback", "main returns", 5}, {"later", "ready later", 6}};
     for (const Case& c : cases) {
         for (int run = 0; run < exitRuns; ++run) {
             SCOPED_TRACE(std::string(c.arguments) + ", run " + std::to_string(run));
             observer.clear();
             std::string output = folder + "exit-" + std::to_string(c.status) + "-" + std::to_string(run) + ".txt";
             auto running = start("Exit", c.arguments, output);
-            if (c.fromCallback) {
-                EXPECT_TRUE(waitForOutput(output, "main returns", 30000)) << readFile(output);
+            if (c.callbackAfter) {
+                EXPECT_TRUE(waitForOutput(output, c.callbackAfter, 30000)) << readFile(output);
                 Sleep(200);
                 PostMessageA(firstTrayWindow(observer.notifications()), WM_COMMAND, 50000 + c.status, 0);
             }

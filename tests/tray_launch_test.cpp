@@ -5,10 +5,12 @@
 #include "shell_tray_observer.h"
 #include "stub_jvm.h"
 #include "test_files.h"
+#include "trace_reader.h"
 #include "tray_driver.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <string>
 #include <vector>
@@ -96,6 +98,38 @@ TEST(TrayLaunch, IconsMenusAndCallbacksWorkInTheLauncherAndShutdownRemovesTheIco
     EXPECT_EQ(all[5].id, 2u);
     EXPECT_EQ(all[6].message, static_cast<DWORD>(NIM_DELETE));
     EXPECT_EQ(all[6].id, 1u);
+}
+
+TEST(TrayLaunch, AProgramThatNeverUsesTheTrayMakesNoTrayThreadOrWindow)
+{
+    std::string folder = scratchFolder("tray_unused");
+    makeFolders(folder + "runtime\\bin\\client\\");
+    copyFileTo(stubJvmPath(), folder + "runtime\\bin\\client\\jvm.dll");
+    std::string trace = folder + "trace.txt";
+    writeLauncherFile(folder + "app.exe", "jvmdll runtime\\bin\\client\\jvm.dll\r\nmainclass app.Main\r\n",
+                      {"app/Main.class"});
+    ProcessOptions options;
+    options.removeEnvironment = machineLaunchVariables;
+    options.setEnvironment = {
+        {"STUBJVM_LOG", folder + "stub.log"},
+        {"STUBJVM_CLASSES", "app.Main:main"},
+        {"STUBJVM_SCRIPT", "sleep 1500"},
+        {"NUV_TRACE", trace},
+    };
+    auto run = std::async(std::launch::async, [&] { return runProcess(folder + "app.exe", options); });
+    // The tray tests run one at a time: any tray window now would be the launcher's.
+    bool windowSeen = false;
+    while (run.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        windowSeen = windowSeen || FindWindowExA(nullptr, nullptr, "DEVEZAZODE", nullptr);
+    ProcessResult result = run.get();
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_FALSE(windowSeen);
+
+    auto lines = readTrace(trace);
+    for (const TraceLine& line : lines) EXPECT_NE(line.thread, "tray") << line.fact;
+    expectInOrder(facts(lines), {"main  returned", "jvm  DestroyJavaVM returned 0", "exit  status 0"}, "the launch");
+    EXPECT_TRUE(logLinesStartingWith(readStubJvmLog(folder + "stub.log"), "violation").empty());
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "config/external_config.h"
 
-#include "config/app_paths.h"
 #include "text/ansi_path.h"
 #include "text/code_page.h"
 #include "trace/trace.h"
@@ -14,14 +13,16 @@ namespace {
 // A few key/value lines; a file past this is no configuration file.
 const LONGLONG externalConfigLimit = 16 * 1024 * 1024;
 
-// False when the file does not open, or is one that cannot be held (past the
+// False when the file is absent or does not open, or is one that cannot be held (past the
 // limit, or no memory for it): either way the source counts as absent.
 bool readWholeFile(const char* path, TextBuffer& out)
 {
     FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
-        TRACE("config  %s: unreadable (error %lu)", path, GetLastError());
+        DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) TRACE("config  %s: absent", path);
+        else TRACE("config  %s: unreadable (error %lu)", path, error);
         return false;
     }
     // A folder opens with FILE_FLAG_BACKUP_SEMANTICS only, so reaching here means a file.
@@ -47,25 +48,31 @@ bool readWholeFile(const char* path, TextBuffer& out)
     return true;
 }
 
-// `modulePath` with its last four characters replaced by `extension`, counted in the long
-// form of the path when it names a file: an exe whose name the code page cannot hold is known
-// by its short name, and its .cfg has a short name of its own. False when the name has no
-// narrow form that names it.
-bool externalName(const TextBuffer& modulePath, const wchar_t* extension, TextBuffer& name)
+// The module's path without its extension, with the long form of its file name when it names a
+// file: an exe whose name the code page cannot hold is known by its short name, and its .cfg
+// has a short name of its own. Its folder names the same folder in either form.
+void externalStem(const TextBuffer& modulePath, WideTextBuffer& stem)
 {
-    WideTextBuffer module;
-    narrowToWide(modulePath.c_str(), modulePath.length(), module);
-    wchar_t longForm[MAX_PATH];
-    DWORD length = GetLongPathNameW(module.c_str(), longForm, MAX_PATH);
-    if (length < 4 || length >= MAX_PATH) {
-        name = modulePath.left(modulePath.length() - 4);
-        name.append(wideToNarrow(extension, static_cast<int>(wcslen(extension))));
-        return !name.failed();
+    narrowToWide(modulePath.c_str(), modulePath.length(), stem);
+    WIN32_FIND_DATAW entry;
+    WideFindHandle search(stem.c_str(), entry);
+    if (search.valid()) {
+        int nameStart = stem.length();
+        const wchar_t* text = stem.c_str();
+        while (nameStart > 0 && text[nameStart - 1] != L'\\' && text[nameStart - 1] != L'/') --nameStart;
+        stem.setLength(nameStart);
+        stem.append(entry.cFileName, static_cast<int>(wcslen(entry.cFileName)));
     }
+    stem.setLength(stem.length() - 4);
+}
+
+// The stem with `extension`; false when the name has no narrow form that names it.
+bool externalName(const WideTextBuffer& stem, const wchar_t* extension, TextBuffer& name)
+{
     WideTextBuffer wideName;
-    wideName.append(longForm, static_cast<int>(length) - 4);
+    wideName.append(stem.c_str(), stem.length());
     wideName.append(extension, static_cast<int>(wcslen(extension)));
-    return narrowPathExact(wideName.c_str(), wideName.length(), name);
+    return !wideName.failed() && narrowPathExact(wideName.c_str(), wideName.length(), name);
 }
 
 }  // namespace
@@ -86,14 +93,12 @@ TextBuffer readExternalConfig(const TextBuffer& modulePath)
             return contents;
         }
     }
+    WideTextBuffer stem;
+    externalStem(modulePath, stem);
     for (const wchar_t* extension : {L".cfg", L".config"}) {
         TextBuffer name;
-        if (!externalName(modulePath, extension, name)) {
+        if (!externalName(stem, extension, name)) {
             TRACE("config  external %S file: its name has no ANSI form", extension);
-            continue;
-        }
-        if (!fileExists(name.c_str())) {
-            TRACE("config  %s: absent", name.c_str());
             continue;
         }
         if (readWholeFile(name.c_str(), contents)) break;

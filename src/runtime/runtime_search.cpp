@@ -48,15 +48,17 @@ TextBuffer configuredLibrary(const LaunchConfig& config)
     return tracedFileExists(resolved.c_str()) ? resolved : TextBuffer();
 }
 
-// Offers the library in `folder` (ending in a separator), then those in its
-// sub-folders; true when one ended the search.
-bool probeFolder(const TextBuffer& folder, RuntimeChoice& choice)
+// Offers the library in `folder` (ending in a separator) unless `walked` says that it was
+// looked at already, then those in its sub-folders; true when one ended the search. `walked`
+// then tells whether the sub-folders were read.
+bool probeFolder(const TextBuffer& folder, RuntimeChoice& choice, bool& walked)
 {
     TextBuffer library = folder + "jvm.dll";
-    if (tracedFileExists(library.c_str()) && choice.offer(library)) return true;
+    if (!walked && tracedFileExists(library.c_str()) && choice.offer(library)) return true;
     WIN32_FIND_DATAA entry;
     FindHandle search((folder + "*.*").c_str(), entry);
-    if (!search.valid()) {
+    walked = search.valid();
+    if (!walked) {
         TRACE("runtime e  %s: folder absent", folder.c_str());
         return false;
     }
@@ -138,8 +140,12 @@ TextBuffer LaunchConfig::searchRuntimeHomes(TextBuffer* passedOver) const
         }
         TRACE("runtime e  %s = %s", variable, home.c_str());
         endWithSeparator(home);
-        for (const char* subFolder : subFolders)
-            if (probeFolder(home + subFolder, choice)) return choice.result(passedOver);
+        bool walked = false;
+        for (const char* subFolder : subFolders) {
+            // Reading the home's own sub-folders looked at bin\jvm.dll already.
+            walked = walked && subFolder == subFolders[1];
+            if (probeFolder(home + subFolder, choice, walked)) return choice.result(passedOver);
+        }
     }
     return choice.result(passedOver);
 }

@@ -23,7 +23,9 @@ void startTray()
 {
     // A VM that ends the process through the C runtime's exit (Avian's System.exit) runs this.
     std::atexit(removeTrayAtExit);
-    publishTrayThread(createTrayThread(onTrayMouseMessage, onTrayMenuCommand, addShownTrayIconsAgain, showHandedTrayMenu));
+    static const TrayHandlers handlers = {onTrayMouseMessage, onTrayMenuCommand, addShownTrayIconsAgain,
+                                          showHandedTrayMenu};
+    armTrayThread(&handlers);
 }
 
 void JNICALL removeTrayOnVmExit(jint status)
@@ -34,6 +36,7 @@ void JNICALL removeTrayOnVmExit(jint status)
 
 void shutdownTray()
 {
+    refuseTrayThreadStart();
     ProcessLock::Held operation(iconOperationLock);
     TrayIconTable icons;
     {

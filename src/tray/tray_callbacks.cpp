@@ -209,19 +209,13 @@ void releaseOnTrayThread(JavaVM* vm, jobject reference)
     endDispatch();
 }
 
-void handTrayCallbacksOver(JavaVM* vm)
+void awaitTrayHandOver()
 {
-    HANDLE thread = trayThreadHandle();
+    HANDLE thread;
     {
         ProcessLock::Held held(trayStateLock);
-        if (phase != Phase::PerMessage) return;
-        if (!handOverDone) handOverDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        if (!thread || !handOverDone) {
-            phase = Phase::Closed;
-            return;
-        }
-        phase = Phase::HandingOver;
-        handOverVm = vm;
+        thread = trayThreadHandle();
+        if (phase != Phase::HandingOver || !thread) return;
     }
     // A callback that is running finishes the hand-over when it ends; the task does it when
     // none runs. Either way the wait lasts no longer than a callback of the application that
@@ -229,6 +223,22 @@ void handTrayCallbacksOver(JavaVM* vm)
     postTrayTask(completeHandOver);
     HANDLE ends[] = {handOverDone, thread};
     if (WaitForMultipleObjects(2, ends, FALSE, INFINITE) != WAIT_OBJECT_0) closeTrayCallbacks();
+}
+
+void handTrayCallbacksOver(JavaVM* vm)
+{
+    {
+        ProcessLock::Held held(trayStateLock);
+        if (phase != Phase::PerMessage) return;
+        if (!handOverDone) handOverDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        if (!handOverDone) {
+            phase = Phase::Closed;
+            return;
+        }
+        phase = Phase::HandingOver;
+        handOverVm = vm;
+    }
+    awaitTrayHandOver();
 }
 
 void closeTrayCallbacks()

@@ -24,6 +24,11 @@ void onTrayMenuCommand(unsigned commandId);
 // that none attaches while the VM ends. Without `vm` (a runtime older than JNI 1.4) no callback
 // follows. Waits for a callback that is running to return.
 void handTrayCallbacksOver(JavaVM* vm);
+// Waits until the tray thread has taken up a hand-over under way; without a tray thread it
+// returns at once. Also called by the thread that starts the tray thread:
+// a Java thread inside a native call, which DestroyJavaVM waits for (unless it is a daemon),
+// so the VM is not ending while the tray thread attaches.
+void awaitTrayHandOver();
 // No callback starts any more; one that is running goes on.
 void closeTrayCallbacks();
 // Called by the launcher once DestroyJavaVM has returned: later notifications reach nothing.

@@ -13,19 +13,10 @@ namespace {
 // Guarded by iconOperationLock.
 unsigned long long nextShownOrder = 1;
 
-int probeShellVersion()
-{
-    DLLVERSIONINFO version = {};
-    version.cbSize = sizeof version;
-    version.dwMajorVersion = 4;
-    HMODULE shell = LoadLibraryA("shell32.dll");
-    if (!shell) return 4;
-    auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(
-        reinterpret_cast<void (*)()>(GetProcAddress(shell, "DllGetVersion")));
-    if (getVersion && FAILED(getVersion(&version))) version.dwMajorVersion = 4;
-    FreeLibrary(shell);
-    return static_cast<int>(version.dwMajorVersion);
-}
+// Guarded by iconOperationLock; set on the first icon, and shell32 stays loaded from then on.
+int shellVersion = 0;
+
+BOOL WINAPI notifyNoShell(DWORD, PNOTIFYICONDATAA) { return FALSE; }
 
 }  // namespace
 
@@ -33,7 +24,27 @@ int probeShellVersion()
 // may run while the tray thread still dispatches; the process gives its storage back.
 TrayIconTable trayIconTable = {nullptr, 0, 0, false};
 unsigned nextTrayIconId = 1;
-const int shellMajorVersion = probeShellVersion();
+ShellNotify notifyShell = notifyNoShell;
+
+int shellMajorVersion()
+{
+    // Not imported: shell32 and the DLLs it brings cost a program that shows no icon a few
+    // milliseconds at start-up.
+    ProcessLock::Held operation(iconOperationLock);
+    if (shellVersion) return shellVersion;
+    shellVersion = 4;
+    HMODULE shell = LoadLibraryA("shell32.dll");
+    if (!shell) return shellVersion;
+    if (auto notify = reinterpret_cast<ShellNotify>(
+            reinterpret_cast<void (*)()>(GetProcAddress(shell, "Shell_NotifyIconA"))))
+        notifyShell = notify;
+    auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(
+        reinterpret_cast<void (*)()>(GetProcAddress(shell, "DllGetVersion")));
+    DLLVERSIONINFO version = {};
+    version.cbSize = sizeof version;
+    if (getVersion && SUCCEEDED(getVersion(&version))) shellVersion = static_cast<int>(version.dwMajorVersion);
+    return shellVersion;
+}
 
 int findTrayIconEntry(const TrayIcon* icon)
 {
@@ -67,7 +78,7 @@ void removeTrayIconEntry(int index)
 void addTrayIcon(TrayIcon& icon)
 {
     if (icon.shown) return;
-    BOOL added = Shell_NotifyIconA(NIM_ADD, &icon.data);
+    BOOL added = notifyShell(NIM_ADD, &icon.data);
     TRACE("tray  icon %u added%s", icon.data.uID, added ? "" : ", though the shell refused it");
     icon.shown = 1;
     icon.shownOrder = nextShownOrder++;
@@ -76,7 +87,7 @@ void addTrayIcon(TrayIcon& icon)
 void deleteTrayIcon(TrayIcon& icon)
 {
     if (!icon.shown) return;
-    BOOL removed = Shell_NotifyIconA(NIM_DELETE, &icon.data);
+    BOOL removed = notifyShell(NIM_DELETE, &icon.data);
     TRACE("tray  icon %u removed%s", icon.data.uID, removed ? "" : ", though the shell refused it");
     icon.shown = 0;
 }
@@ -100,7 +111,7 @@ void addShownTrayIconsAgain()
     for (TrayIcon* icon = nextShownTrayIcon(0); icon; icon = nextShownTrayIcon(icon->shownOrder)) {
         NOTIFYICONDATAA again = icon->data;
         again.uFlags &= ~NIF_INFO;
-        BOOL added = Shell_NotifyIconA(NIM_ADD, &again);
+        BOOL added = notifyShell(NIM_ADD, &again);
         TRACE("tray  icon %u added again after the shell restarted%s", icon->data.uID,
               added ? "" : ", though the shell refused it");
     }

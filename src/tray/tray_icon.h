@@ -35,7 +35,12 @@ struct TrayIconTable {
 };
 extern TrayIconTable trayIconTable;
 extern unsigned nextTrayIconId;
-extern const int shellMajorVersion;
+// The shell's major version, 4 when it tells none; the first call loads shell32.
+int shellMajorVersion();
+using ShellNotify = BOOL(WINAPI*)(DWORD, PNOTIFYICONDATAA);
+// Shell_NotifyIconA, called with iconOperationLock held; it does nothing and returns FALSE
+// until shellMajorVersion has loaded shell32, which every icon's record does when it is made.
+extern ShellNotify notifyShell;
 
 // Index of the record's entry, or -1.
 int findTrayIconEntry(const TrayIcon* icon);

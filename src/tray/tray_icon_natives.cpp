@@ -64,7 +64,7 @@ void JNICALL Java_com_kestovan_nuv_SystemTray_init(JNIEnv* env, jobject self, ji
     auto* record = static_cast<TrayIcon*>(std::calloc(1, sizeof(TrayIcon)));
     if (!record) return;
     NOTIFYICONDATAA& data = record->data;
-    bool balloon = shellMajorVersion >= 5 && texts.hasInfo && texts.hasTitle;
+    bool balloon = shellMajorVersion() >= 5 && texts.hasInfo && texts.hasTitle;
     data.cbSize = balloon ? fullNotifyDataSize : firstNotifyDataSize;
     data.hWnd = trayWindow();
     data.uFlags = trayIconFlags;
@@ -154,7 +154,7 @@ void JNICALL Java_com_kestovan_nuv_SystemTray_Change(JNIEnv* env, jobject self, 
     }
     texts.copyInto(data);
     data.dwInfoFlags = static_cast<DWORD>(infoType);
-    Shell_NotifyIconA(NIM_MODIFY, &data);
+    notifyShell(NIM_MODIFY, &data);
 }
 
 void JNICALL Java_com_kestovan_nuv_SystemTray_finalize(JNIEnv* env, jobject self)

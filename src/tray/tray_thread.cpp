@@ -1,6 +1,7 @@
 #include "tray/tray_thread.h"
 
 #include "trace/trace.h"
+#include "tray/tray_callbacks.h"
 #include "tray/tray_lock.h"
 #include "win32/window_class.h"
 
@@ -12,14 +13,16 @@ const char trayClassName[] = "DEVEZAZODE";
 const DWORD readyWaitMilliseconds = 30000;
 
 TrayThread* trayDispatchTarget = nullptr;
-// Signalled once the window exists or its creation failed. Set before the VM starts, so the
-// natives only read it; never closed, since any later tray call may wait on it.
-HANDLE trayReadyEvent = nullptr;
-volatile bool trayReadyAwaited = false;
+// Held by the thread that starts the tray thread until its window is there, so that callers
+// at the same time start one thread and all wait for its window.
+ProcessLock trayStartLock;
+// Guarded by trayStartLock: null until armed, and again once started or refused.
+const TrayHandlers* armedHandlers = nullptr;
 // Guarded by trayStateLock: the natives read the window through it from any thread.
 TrayThread* trayThread = nullptr;
 bool trayThreadEnded = false;
-// Kept open for the life of the process, like the ready event.
+// Guarded by trayStateLock; kept open for the life of the process: a hand-over may wait on it
+// at any time.
 HANDLE trayThreadEnd = nullptr;
 // Guarded by trayStateLock. The message only says that there is a task: any process may post
 // any message to the window.
@@ -49,24 +52,24 @@ LRESULT CALLBACK trayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_COMMAND:
         if (trayDispatchTarget && wParam >= menuCommandBase && wParam <= menuCommandLast &&
-            trayDispatchTarget->menuCommandHandler)
-            trayDispatchTarget->menuCommandHandler(static_cast<unsigned>(wParam));
+            trayDispatchTarget->handlers->menuCommand)
+            trayDispatchTarget->handlers->menuCommand(static_cast<unsigned>(wParam));
         return 0;
     case trayNotifyMessage:
-        if (trayDispatchTarget && trayDispatchTarget->mouseMessageHandler)
-            trayDispatchTarget->mouseMessageHandler(static_cast<unsigned>(wParam), static_cast<int>(lParam));
+        if (trayDispatchTarget && trayDispatchTarget->handlers->mouse)
+            trayDispatchTarget->handlers->mouse(static_cast<unsigned>(wParam), static_cast<int>(lParam));
         return 0;
     case trayTaskMessage:
         if (trayDispatchTarget) runPendingTask();
         return 0;
     case trayShellRestartMessage:
-        if (trayDispatchTarget && shellRestarted && trayDispatchTarget->shellRestartHandler) {
+        if (trayDispatchTarget && shellRestarted && trayDispatchTarget->handlers->shellRestart) {
             shellRestarted = false;
-            trayDispatchTarget->shellRestartHandler();
+            trayDispatchTarget->handlers->shellRestart();
         }
         return 0;
     case trayPopupMessage:
-        if (trayDispatchTarget && trayDispatchTarget->popupHandler) trayDispatchTarget->popupHandler();
+        if (trayDispatchTarget && trayDispatchTarget->handlers->popup) trayDispatchTarget->handlers->popup();
         return 0;
     default:
         // The shell may send its announcement while this thread is inside a shell call of its
@@ -96,7 +99,6 @@ unsigned __stdcall trayThreadProcedure(void* argument)
         if (trayThread == self) trayThread = nullptr;
     }
     delete self->window;
-    CloseHandle(self->readyEvent);
     delete self;
     return 0;
 }
@@ -126,49 +128,55 @@ int TrayThread::run()
     return created ? 1 : 0;
 }
 
-TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandler menuHandler,
-                             TrayEventHandler shellRestartHandler, TrayEventHandler popupHandler)
+namespace {
+
+// Starts the thread and waits until its window is there or its creation failed; false when no
+// thread started.
+bool startTrayThread(const TrayHandlers* handlers)
 {
     auto* thread = new TrayThread;
-    if (!thread) return nullptr;
+    if (!thread) return false;
+    thread->handlers = handlers;
     SECURITY_ATTRIBUTES attributes = {sizeof attributes, nullptr, FALSE};
-    thread->readyEvent = CreateEventA(&attributes, TRUE, FALSE, nullptr);
-    // The thread closes its event when it ends, which may be before the wait below begins.
-    HANDLE readyEvent = nullptr;
-    DuplicateHandle(GetCurrentProcess(), thread->readyEvent, GetCurrentProcess(), &readyEvent, 0, FALSE,
-                    DUPLICATE_SAME_ACCESS);
+    HANDLE readyEvent = thread->readyEvent = CreateEventA(&attributes, TRUE, FALSE, nullptr);
     trayDispatchTarget = thread;
-    thread->mouseMessageHandler = mouseHandler;
-    thread->menuCommandHandler = menuHandler;
-    thread->shellRestartHandler = shellRestartHandler;
-    thread->popupHandler = popupHandler;
     uintptr_t handle = _beginthreadex(nullptr, 0, trayThreadProcedure, thread, 0, nullptr);
     if (!handle) {
         trayDispatchTarget = nullptr;
         CloseHandle(readyEvent);
-        CloseHandle(thread->readyEvent);
         delete thread;
-        return nullptr;
+        return false;
     }
-    trayThreadEnd = reinterpret_cast<HANDLE>(handle);
-    // The window comes up while the VM starts: under Wine the first window of a process costs
-    // tens of milliseconds, which the launch need not wait for. The first tray call waits instead.
-    trayReadyEvent = readyEvent;
-    return thread;
+    {
+        ProcessLock::Held held(trayStateLock);
+        trayThreadEnd = reinterpret_cast<HANDLE>(handle);
+        if (!trayThreadEnded) trayThread = thread;
+    }
+    WaitForSingleObject(readyEvent, readyWaitMilliseconds);
+    return true;
 }
 
-void publishTrayThread(TrayThread* thread)
+}  // namespace
+
+void armTrayThread(const TrayHandlers* handlers)
 {
-    ProcessLock::Held held(trayStateLock);
-    if (!trayThreadEnded) trayThread = thread;
+    ProcessLock::Held start(trayStartLock);
+    armedHandlers = handlers;
 }
+
+void refuseTrayThreadStart() { armTrayThread(nullptr); }
 
 HWND trayWindow()
 {
-    if (!trayReadyAwaited && trayReadyEvent) {
-        WaitForSingleObject(trayReadyEvent, readyWaitMilliseconds);
-        trayReadyAwaited = true;
+    bool started;
+    {
+        // Under Wine the first window of a process costs tens of milliseconds, so a program
+        // that never uses the tray does not make one.
+        ProcessLock::Held start(trayStartLock);
+        started = armedHandlers && startTrayThread(armedHandlers);
+        armedHandlers = nullptr;
     }
+    if (started) awaitTrayHandOver();
     ProcessLock::Held held(trayStateLock);
     return trayThread && trayThread->window ? trayThread->window->handle : nullptr;
 }

@@ -22,15 +22,21 @@ struct TrayWindow : HeapObject {
     HWND handle = nullptr;
 };
 
+// What the tray thread calls for its messages.
+struct TrayHandlers {
+    MouseMessageHandler mouse;
+    MenuCommandHandler menuCommand;
+    // Called once the shell has announced that it started anew ("TaskbarCreated").
+    TrayEventHandler shellRestart;
+    // Called for each trayPopupMessage.
+    TrayEventHandler popup;
+};
+
 // Owns the hidden "DEVEZAZODE" window and its message loop; freed by its own thread.
 class TrayThread final : public HeapObject {
 public:
-    MenuCommandHandler menuCommandHandler = nullptr;
-    MouseMessageHandler mouseMessageHandler = nullptr;
-    // Called once the shell has announced that it started anew ("TaskbarCreated").
-    TrayEventHandler shellRestartHandler = nullptr;
-    // Called for each trayPopupMessage.
-    TrayEventHandler popupHandler = nullptr;
+    const TrayHandlers* handlers = nullptr;
+    // Kept for the life of the process: the thread that starts this one may stop waiting on it.
     HANDLE readyEvent = nullptr;
     TrayWindow* window = nullptr;
 
@@ -38,16 +44,19 @@ public:
     virtual int run();
 };
 
-// Starts the thread; its window is waited for (up to 30 s) by the first trayWindow call.
-TrayThread* createTrayThread(MouseMessageHandler mouseHandler, MenuCommandHandler menuHandler,
-                             TrayEventHandler shellRestartHandler, TrayEventHandler popupHandler);
-// Publishes the thread for the natives, unless it has already ended.
-void publishTrayThread(TrayThread* thread);
-// The hidden window, or null when there is no tray thread or it has ended; the first call
-// waits for the window to be made.
+// Lets the first trayWindow call start the tray thread with `handlers` (kept, not copied);
+// none starts before this. Called once.
+void armTrayThread(const TrayHandlers* handlers);
+// No tray thread starts from now on; one that runs goes on.
+void refuseTrayThreadStart();
+// The hidden window, or null when there is no tray thread or it has ended. The first call
+// starts the thread (once, whichever threads call at the same time) and waits up to 30 s for
+// its window, then for a hand-over of the callbacks made before; calls made meanwhile wait
+// with it.
 HWND trayWindow();
 // Has the tray thread run `task` from its message loop (one task at a time); false when there
 // is no window to post to.
 bool postTrayTask(TrayTask task);
-// Signalled once the tray thread has ended; null when it never started.
+// Signalled once the tray thread has ended; null when it has not started. Read with
+// trayStateLock held.
 HANDLE trayThreadHandle();

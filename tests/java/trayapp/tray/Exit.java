@@ -5,7 +5,7 @@ import com.kestovan.nuv.SystemTrayCallback;
 
 // Shows two icons and ends with System.exit: "main STATUS" from main; "callback" from the menu
 // item's callback, with the item's id as the status, once main has returned and a non-daemon
-// thread keeps the application alive.
+// thread keeps the application alive; with "later", that thread shows the icon, after main.
 public class Exit implements SystemTrayCallback {
     static void print(String line) {
         System.out.println(line);
@@ -20,6 +20,11 @@ public class Exit implements SystemTrayCallback {
     }
 
     public static void main(String[] args) throws Exception {
+        if (args[0].equals("later")) {
+            startTrayAfterMain(Thread.currentThread());
+            print("main returns");
+            return;
+        }
         SystemTray.setSystemTrayCallback(new Exit());
         new SystemTray(1, "first").Show();
         new SystemTray(1, "second").Show();
@@ -34,5 +39,22 @@ public class Exit implements SystemTrayCallback {
             }
         }.start();
         print("main returns");
+    }
+
+    // The first tray call comes from a non-daemon thread once main has ended.
+    static void startTrayAfterMain(final Thread main) {
+        new Thread() {
+            public void run() {
+                try {
+                    main.join(5000);
+                    Thread.sleep(300);
+                    SystemTray.setSystemTrayCallback(new Exit());
+                    new SystemTray(1, "later").Show();
+                    print("ready later");
+                    Thread.sleep(30000);
+                } catch (InterruptedException e) {
+                }
+            }
+        }.start();
     }
 }
