@@ -6,13 +6,21 @@
 #include "win32/machine.h"
 #include "win32/pe_headers.h"
 
-bool isForeignMachineLibrary(const char* path)
+bool readLibraryMachine(const char* path, WORD& machine)
 {
     FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     PeHeaders headers;
-    bool image = file.valid() && readPeHeaders(file.get(), headers);
-    if (image) TRACE("runtime %c  %s: built for %s", tracedSource, path, machineName(headers.machine));
+    if (!file.valid() || !readPeHeaders(file.get(), headers)) return false;
+    machine = headers.machine;
+    return true;
+}
+
+bool isForeignMachineLibrary(const char* path)
+{
+    WORD machine = 0;
+    bool image = readLibraryMachine(path, machine);
+    if (image) TRACE("runtime %c  %s: built for %s", tracedSource, path, machineName(machine));
     else TRACE("runtime %c  %s: not read as a PE image, loading decides", tracedSource, path);
-    return image && headers.machine != launcherMachine;
+    return image && machine != launcherMachine;
 }

@@ -3,11 +3,10 @@
 #include "config/app_paths.h"
 #include "config/launch_config.h"
 #include "config/line_reader.h"
+#include "runtime/library_machine.h"
 #include "text/code_page.h"
 #include "trace/trace.h"
-#include "win32/handles.h"
 #include "win32/machine.h"
-#include "win32/pe_headers.h"
 
 #include <cstring>
 
@@ -129,11 +128,9 @@ void traceWorkingDirectory() { TRACE("cwd  working directory: %s", readCurrentDi
 
 void traceLibraryToLoad(const TextBuffer& library)
 {
-    FileHandle file(CreateFileA(library.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    PeHeaders headers;
-    if (file.valid() && readPeHeaders(file.get(), headers))
-        TRACE("load  %s, built for %s", library.c_str(), machineName(headers.machine));
+    WORD machine = 0;
+    if (readLibraryMachine(library.c_str(), machine))
+        TRACE("load  %s, built for %s", library.c_str(), machineName(machine));
     else
         TRACE("load  %s, not read as a PE image", library.c_str());
 }
