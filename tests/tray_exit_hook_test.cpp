@@ -6,6 +6,7 @@
 #include "stub_jvm.h"
 #include "test_files.h"
 #include "tray_driver.h"
+#include "tray_session.h"
 
 #include "tray/tray.h"
 #include "tray/tray_icon.h"
@@ -17,14 +18,13 @@ namespace {
 
 TEST(TrayExitHook, RemovesEveryShownIconAndLaterCallbacksAndIconsReachNothing)
 {
-    ShellTrayObserver observer;
+    TraySession session("tray_exit_hook");
+    ShellTrayObserver& observer = session.observer;
+    InProcessVm& vm = session.vm;
+    const std::string& log = session.log;
+    HWND trayWindow = session.trayWindow;
     ASSERT_TRUE(observer.receivesNotifications());
-    std::string log = scratchFolder("tray_exit_hook") + "stub.log";
-    InProcessVm vm(log);
     ASSERT_TRUE(vm.env());
-    startTray();
-    ::trayWindow();  // the first tray call waits for the window, as the natives do
-    HWND trayWindow = findTrayWindow();
     ASSERT_TRUE(trayWindow);
 
     TrayDriver driver(vm, vm.env());

@@ -5,6 +5,7 @@
 #include "stub_jvm.h"
 #include "test_files.h"
 #include "tray_driver.h"
+#include "tray_session.h"
 
 #include "tray/tray.h"
 #include "tray/tray_callbacks.h"
@@ -17,14 +18,13 @@ namespace {
 
 TEST(TrayTeardown, AfterTheVmIsGoneNotificationsReachNothingAndShutdownRemovesEveryShownIconOnce)
 {
-    ShellTrayObserver observer;
+    TraySession session("tray_teardown");
+    ShellTrayObserver& observer = session.observer;
+    InProcessVm& vm = session.vm;
+    const std::string& log = session.log;
+    HWND trayWindow = session.trayWindow;
     ASSERT_TRUE(observer.receivesNotifications());
-    std::string log = scratchFolder("tray_teardown") + "stub.log";
-    InProcessVm vm(log);
     ASSERT_TRUE(vm.env());
-    startTray();
-    ::trayWindow();  // the first tray call waits for the window, as the natives do
-    HWND trayWindow = findTrayWindow();
     ASSERT_TRUE(trayWindow);
 
     TrayDriver driver(vm, vm.env());
