@@ -177,13 +177,7 @@ TEST_F(LaunchTrace, EachLaunchIsReadBackFromItsTrace)
         DeleteFileA(tracePath.c_str());
         std::vector<std::pair<std::string, std::string>> environment = {
             {"NUV_TRACE", "trace.txt"}, {STUBJVM_CLASSES_VARIABLE, "app.Main:main"}};
-        // A case's variable replaces the default of the same name: a block with both is read either way.
-        for (const auto& variable : c.environment) {
-            auto same = std::find_if(environment.begin(), environment.end(),
-                                     [&](const auto& entry) { return entry.first == variable.first; });
-            if (same != environment.end()) environment.erase(same);
-            environment.push_back({variable.first, place(variable.second, folder)});
-        }
+        for (const auto& variable : c.environment) environment.push_back({variable.first, place(variable.second, folder)});
         options.workingDirectory = folder;
         ProcessResult result = start(environment, c.box ? "" : "first second");
         std::vector<TraceLine> lines = readTrace(tracePath);

@@ -49,7 +49,13 @@ std::wstring environmentBlock(const ProcessOptions& options)
         if (!overridden && !isRemoved(name, options.removeEnvironment)) entries.push_back(text);
     }
     FreeEnvironmentStringsW(inherited);
-    for (const auto& setting : options.setEnvironment) entries.push_back(widen(setting.first + "=" + setting.second));
+    // A setting given again later replaces the earlier one.
+    const auto& settings = options.setEnvironment;
+    for (auto setting = settings.begin(); setting != settings.end(); ++setting) {
+        bool replaced = std::any_of(setting + 1, settings.end(),
+                                    [&](const auto& later) { return sameName(widen(later.first), widen(setting->first)); });
+        if (!replaced) entries.push_back(widen(setting->first + "=" + setting->second));
+    }
     std::sort(entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {
         return lstrcmpiW(nameOf(a).c_str(), nameOf(b).c_str()) < 0;
     });

@@ -29,7 +29,7 @@ struct ProcessOptions {
     // Used instead when not empty, for folders whose names the ANSI code page cannot hold.
     std::wstring wideWorkingDirectory;
     // Set in the child's environment, on top of the test's own (names compare
-    // without case, like Windows does).
+    // without case, like Windows does); a later setting of a name replaces an earlier one.
     std::vector<std::pair<std::string, std::string>> setEnvironment;
     // Names removed from the child's environment; "NAME*" removes every
     // variable whose name starts with NAME.
