@@ -15,7 +15,7 @@ using CreateJavaVm = jint(JNICALL*)(JavaVM**, void**, void*);
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     if (__argc != 4) return 1;
-    startHiddenWindow(true);
+    startHiddenWindow();
     HMODULE runtime = LoadLibraryA(__argv[1]);
     auto create = reinterpret_cast<CreateJavaVm>(
         reinterpret_cast<void (*)()>(runtime ? GetProcAddress(runtime, "JNI_CreateJavaVM") : nullptr));

@@ -27,6 +27,9 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // Shows the window and runs its message loop; `ready` is signalled once the window is up.
 DWORD WINAPI showSplash(void* ready)
 {
+#ifdef PROFILE_NO_INPUT_METHOD
+    ImmDisableIME(GetCurrentThreadId());
+#endif
     HINSTANCE instance = GetModuleHandleA(nullptr);
     bitmap = LoadBitmapA(instance, MAKEINTRESOURCEA(100));
     if (!bitmap) return 1;
@@ -45,10 +48,6 @@ DWORD WINAPI showSplash(void* ready)
     if (ready) {
         SetEvent(static_cast<HANDLE>(ready));
         SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
-    } else {
-        // Started while this window's first paint is still on its way to the screen, as the
-        // launcher's main thread starts its tray once the splash window is up.
-        startHiddenWindow(false);
     }
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
@@ -65,7 +64,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     CreateThread(nullptr, 0, showSplash, ready, 0, nullptr);
     WaitForSingleObject(ready, 30000);
-    startHiddenWindow(true);
     Sleep(INFINITE);
     return 0;
 #else

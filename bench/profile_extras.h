@@ -2,11 +2,12 @@
 // For the profile rows only: the floors with one more of the launcher's costs each, so the
 // table tells those costs from the cost of the launcher's own work.
 #include <windows.h>
+#include <imm.h>
 
 #ifdef PROFILE_LAUNCHER_IMPORTS
 // Referenced, never called: the system DLLs that nuv.exe imports are loaded with the program.
 void* volatile launcherImports[] = {reinterpret_cast<void*>(LoadBitmapA), reinterpret_cast<void*>(DeleteObject),
-                                    reinterpret_cast<void*>(RegOpenKeyExA)};
+                                    reinterpret_cast<void*>(RegOpenKeyExA), reinterpret_cast<void*>(ImmDisableIME)};
 #endif
 
 #ifdef PROFILE_HIDDEN_WINDOW
@@ -25,13 +26,13 @@ inline DWORD WINAPI hiddenWindowThread(void* ready)
     return 0;
 }
 
-// `wait`: until the window exists, as the launcher's main thread waits for its tray.
-inline void startHiddenWindow(bool wait)
+// Waits until the window exists, as the launcher's main thread waited for its tray.
+inline void startHiddenWindow()
 {
     HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     CreateThread(nullptr, 0, hiddenWindowThread, ready, 0, nullptr);
-    if (wait) WaitForSingleObject(ready, 30000);
+    WaitForSingleObject(ready, 30000);
 }
 #else
-inline void startHiddenWindow(bool) {}
+inline void startHiddenWindow() {}
 #endif

@@ -100,13 +100,14 @@ void splashRows(const BenchSetup& setup)
     SetEnvironmentVariableA("STUBJVM_CLASSES", nullptr);
     printRow(row);
 
-    // Profile: the bare window with the launcher's system imports, then also with a hidden
-    // window started on another thread once the splash is up, as the launcher's tray is, then
-    // also with the splash on a thread of its own.
+    // Profile: the bare window with the launcher's system imports; then without an input
+    // method on its thread; then on a thread of its own as the launcher's splash, with and
+    // without one.
     const struct { const char* name; const char* program; } profiles[] = {
         {"  profile: bare splash + nuv's imports", "bare_splash_imports.exe"},
-        {"  profile: ... + hidden window thread", "bare_splash_window.exe"},
-        {"  profile: ... + splash on own thread, lowest priority", "bare_splash_thread.exe"},
+        {"  profile: ... without an input method", "bare_splash_no_ime.exe"},
+        {"  profile: ... + own thread, lowest priority, input method", "bare_splash_thread.exe"},
+        {"  profile: ... + own thread, lowest priority (as nuv)", "bare_splash_thread_no_ime.exe"},
     };
     for (const auto& profile : profiles) {
         Row profileRow(profile.name, "ms");

@@ -51,7 +51,7 @@ std::vector<std::string> expectedExports()
 
 // Libraries every Windows installation has; the C and C++ runtimes are linked in.
 const char* const systemLibraries[] = {
-    "kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll",
+    "kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll", "imm32.dll",
     "msvcrt.dll", "comctl32.dll", "ole32.dll", "oleaut32.dll",
 };
 

@@ -4,6 +4,7 @@
 #include "trace/trace.h"
 #include "win32/handles.h"
 
+#include <imm.h>
 #include <process.h>
 
 namespace {
@@ -39,6 +40,9 @@ bool SplashThread::onThreadStart()
         ProcessLock::Held held(splashLock);
         activeSplash = this;
     }
+    // The splash takes no text: without an input context, showing it does not start the
+    // input-method machinery first (COM on Wine, some 15 ms before the first paint).
+    ImmDisableIME(GetCurrentThreadId());
     auto* created = new SplashWindow;
     bool shown = created && created->create(this, bitmap_, title_) != 0;
     {
