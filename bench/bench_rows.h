@@ -11,7 +11,8 @@ struct BenchSetup {
     std::string realJvm;  // a real jvm.dll, or empty
 };
 
-void startupRows(const BenchSetup& setup);
+void standInStartupRows(const BenchSetup& setup);
+void realVmStartupRows(const BenchSetup& setup);
 void splashRows(const BenchSetup& setup);
 void scanRows(const BenchSetup& setup);
 void lookupRows(const BenchSetup& setup);

@@ -54,8 +54,12 @@ std::string bareHostCommand(const BenchSetup& setup, const std::string& runtime,
     return quoted(setup.bin + host) + " " + quoted(runtime) + " " + quoted(classPath) + " " + mainClass;
 }
 
-void standInRows(const BenchSetup& setup)
+}  // namespace
+
+void standInStartupRows(const BenchSetup& setup)
 {
+    // Every row but the trace's own is of a launch that writes no trace.
+    SetEnvironmentVariableA("NUV_TRACE", nullptr);
     std::string stub = setup.bin + "stubjvm\\jvm.dll";
     StandInRun stamped{setup, setup.work + "stamps.txt"};
     SetEnvironmentVariableA("STUBJVM_CLASSES", "bench.Main:main");
@@ -127,6 +131,8 @@ void standInRows(const BenchSetup& setup)
     SetEnvironmentVariableA("STUBJVM_STAMPS", nullptr);
 }
 
+namespace {
+
 // Figures: process start to its first output (the line main prints), and to its end (ms).
 bool untilOutputAndEnd(const std::string& commandLine, const std::string& folder, std::vector<double>& figures)
 {
@@ -141,8 +147,11 @@ bool untilOutputAndEnd(const std::string& commandLine, const std::string& folder
     return true;
 }
 
-void realVmRows(const BenchSetup& setup)
+}  // namespace
+
+void realVmStartupRows(const BenchSetup& setup)
 {
+    SetEnvironmentVariableA("NUV_TRACE", nullptr);
     std::vector<Row> rows(2);
     rows[0] = Row("launch to end of main, real VM", "ms");
     rows[1] = Row("process start to exit, real VM", "ms");
@@ -160,14 +169,17 @@ void realVmRows(const BenchSetup& setup)
         rows, setup.runs, [&](std::vector<double>& figures) { return untilOutputAndEnd(bare, setup.work, figures); },
         [&](std::vector<double>& figures) { return untilOutputAndEnd(quoted(app), folderOf(app), figures); });
     for (const Row& row : rows) printRow(row);
+
+    // Profile: the bare host given the launcher's file as its class path, as the launcher does.
+    std::vector<Row> profileRows(1, Row("  profile: bare host, class path the packaged exe", "ms"));
+    profileRows[0].difference = true;
+    profileRows.push_back(Row("  profile: ... to exit", "ms"));
+    profileRows[1].difference = true;
+    std::string fromExe = bareHostCommand(setup, setup.realJvm, app);
+    measureAlternately(
+        profileRows, setup.runs,
+        [&](std::vector<double>& figures) { return untilOutputAndEnd(bare, setup.work, figures); },
+        [&](std::vector<double>& figures) { return untilOutputAndEnd(fromExe, setup.work, figures); });
+    for (const Row& row : profileRows) printRow(row);
 }
 
-}  // namespace
-
-void startupRows(const BenchSetup& setup)
-{
-    // Every row but the trace's own is of a launch that writes no trace.
-    SetEnvironmentVariableA("NUV_TRACE", nullptr);
-    standInRows(setup);
-    realVmRows(setup);
-}

@@ -1,7 +1,7 @@
 // Runs every benchmark of the launcher against its floor and prints one table:
 //   nuv_bench_table JARS_FOLDER [RUNS [GROUP...]]
-// Runs per side: 51 unless given, at least 30. GROUPs (startup, splash, scan, lookup, search,
-// size) pick some of the table; all of them unless given.
+// Runs per side: 51 unless given, at least 30. GROUPs (standin, realvm, splash, scan, lookup,
+// search, size) pick some of the table; all of them unless given.
 // NUV_REAL_JVM names a real 32-bit jvm.dll for the rows on a real VM. Built for x86-64, it
 // measures nuv64.exe against a bare x86-64 host, start-up rows only, with NUV_REAL_JVM64.
 #include "bench_rows.h"
@@ -34,8 +34,9 @@ int main(int argc, char** argv)
     CreateDirectoryA(setup.work.c_str(), nullptr);
 
     const struct { const char* name; void (*rows)(const BenchSetup&); bool on64Bit; } groups[] = {
-        {"startup", startupRows, true}, {"splash", splashRows, false}, {"scan", scanRows, false},
-        {"lookup", lookupRows, false},  {"search", runtimeSearchRows, false}, {"size", sizeRows, false},
+        {"standin", standInStartupRows, true}, {"realvm", realVmStartupRows, true}, {"splash", splashRows, false},
+        {"scan", scanRows, false},             {"lookup", lookupRows, false},        {"search", runtimeSearchRows, false},
+        {"size", sizeRows, false},
     };
     auto picked = [&](const char* name) {
         if (argc <= 3) return true;

@@ -1,4 +1,5 @@
 #include "runtime/registry_runtime.h"
+#include "runtime/runtime_choice.h"
 
 #include "registry_records.h"
 #include "test_files.h"
@@ -12,7 +13,13 @@ namespace {
 const std::string javaSoftKey = "SOFTWARE\\JavaSoft\\Java Runtime Environment";
 const std::string ibmKey = "SOFTWARE\\IBM\\Java2 Runtime Environment";
 
-std::string query(const std::string& vendorKey) { return queryRegistryRuntime(vendorKey.c_str()).c_str(); }
+// What the search takes from the record: its library, when something is there.
+std::string query(const std::string& vendorKey)
+{
+    RuntimeChoice choice;
+    choice.offer(queryRegistryRuntime(vendorKey.c_str()));
+    return choice.library.c_str();
+}
 
 class RegistryRuntime : public testing::Test {
 protected:

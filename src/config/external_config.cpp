@@ -50,18 +50,21 @@ bool readWholeFile(const char* path, TextBuffer& out)
 
 // The module's path without its extension, with the long form of its file name when it names a
 // file: an exe whose name the code page cannot hold is known by its short name, and its .cfg
-// has a short name of its own. Its folder names the same folder in either form.
+// has a short name of its own. Its folder names the same folder in either form. A name without
+// a '~' is its own long form: every short name made for a longer or lossy name carries one.
 void externalStem(const TextBuffer& modulePath, WideTextBuffer& stem)
 {
     narrowToWide(modulePath.c_str(), modulePath.length(), stem);
+    int nameStart = stem.length();
+    const wchar_t* text = stem.c_str();
+    while (nameStart > 0 && text[nameStart - 1] != L'\\' && text[nameStart - 1] != L'/') --nameStart;
     WIN32_FIND_DATAW entry;
-    WideFindHandle search(stem.c_str(), entry);
-    if (search.valid()) {
-        int nameStart = stem.length();
-        const wchar_t* text = stem.c_str();
-        while (nameStart > 0 && text[nameStart - 1] != L'\\' && text[nameStart - 1] != L'/') --nameStart;
-        stem.setLength(nameStart);
-        stem.append(entry.cFileName, static_cast<int>(wcslen(entry.cFileName)));
+    if (wcschr(text + nameStart, L'~')) {
+        WideFindHandle search(text, entry);
+        if (search.valid()) {
+            stem.setLength(nameStart);
+            stem.append(entry.cFileName, static_cast<int>(wcslen(entry.cFileName)));
+        }
     }
     stem.setLength(stem.length() - 4);
 }

@@ -44,7 +44,7 @@ bool offerInstallation(const RegistryKey& vendor, const char* version, REGSAM vi
     endWithSeparator(folder);
     for (const char* library : libraries) {
         TextBuffer path = folder + library;
-        if (tracedFileExists(path.c_str()) && choice.offer(path)) return true;
+        if (choice.offer(path)) return true;
     }
     return false;
 }

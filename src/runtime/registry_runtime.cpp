@@ -36,5 +36,5 @@ TextBuffer queryRegistryRuntime(const TextBuffer& vendorKey, REGSAM view)
     TRACE("runtime %c  HKLM\\%s\\%s: %s", tracedSource, vendorKey.c_str(), version.c_str(),
           versionKey.valid() ? "key open" : "key absent");
     if (!versionKey.valid() || !readRegistryText(versionKey.get(), "RuntimeLib", library)) return TextBuffer();
-    return tracedFileExists(library.c_str()) ? library : TextBuffer();
+    return library;
 }

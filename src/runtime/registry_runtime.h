@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-// The existing RuntimeLib named by the CurrentVersion record of an HKLM vendor key, read in
+// The RuntimeLib named by the CurrentVersion record of an HKLM vendor key, read in
 // the launcher's own registry view or the one `view` names (KEY_WOW64_64KEY).
 TextBuffer queryRegistryRuntime(const TextBuffer& vendorKey, REGSAM view = 0);
 

@@ -7,7 +7,9 @@
 bool RuntimeChoice::offer(const TextBuffer& candidate)
 {
     if (candidate.empty()) return false;
-    if (isForeignMachineLibrary(candidate.c_str())) {
+    LibraryKind kind = judgeLibrary(candidate.c_str());
+    if (kind == LibraryKind::Absent) return false;
+    if (kind == LibraryKind::ForeignMachine) {
         TRACE("runtime %c  %s: a library for another machine, passed over", tracedSource, candidate.c_str());
         if (passedOver.empty()) passedOver = candidate;
         return false;

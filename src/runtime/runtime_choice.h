@@ -7,7 +7,7 @@ struct RuntimeChoice {
     TextBuffer library;
     TextBuffer passedOver;
 
-    // True when `candidate` ends the search (empty text never does).
+    // True when `candidate` ends the search (empty text, or a path with no file, never does).
     bool offer(const TextBuffer& candidate);
     // Takes the outcome of a search within this one; true when it found a library.
     bool take(const TextBuffer& found, const TextBuffer& foundPassedOver);

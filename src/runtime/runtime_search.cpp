@@ -44,8 +44,7 @@ TextBuffer configuredLibrary(const LaunchConfig& config)
 {
     TextBuffer configured = expandEnvironment(config.getValue("jvmdll"));
     if (configured.empty()) return configured;
-    TextBuffer resolved = resolveAppPath(configured);
-    return tracedFileExists(resolved.c_str()) ? resolved : TextBuffer();
+    return resolveAppPath(configured);
 }
 
 // Offers the library in `folder` (ending in a separator) unless `walked` says that it was
@@ -54,7 +53,7 @@ TextBuffer configuredLibrary(const LaunchConfig& config)
 bool probeFolder(const TextBuffer& folder, RuntimeChoice& choice, bool& walked)
 {
     TextBuffer library = folder + "jvm.dll";
-    if (!walked && tracedFileExists(library.c_str()) && choice.offer(library)) return true;
+    if (!walked && choice.offer(library)) return true;
     WIN32_FIND_DATAA entry;
     FindHandle search((folder + "*.*").c_str(), entry);
     walked = search.valid();
@@ -65,7 +64,7 @@ bool probeFolder(const TextBuffer& folder, RuntimeChoice& choice, bool& walked)
     do {
         if (!isSubFolder(entry)) continue;
         library = folder + entry.cFileName + "\\jvm.dll";
-        if (tracedFileExists(library.c_str()) && choice.offer(library)) return true;
+        if (choice.offer(library)) return true;
     } while (search.next(entry));
     return false;
 }

@@ -162,13 +162,6 @@ void traceRuntimeOutcome(const TextBuffer& library, const TextBuffer& passedOver
         TRACE("runtime    none found");
 }
 
-bool tracedFileExists(const char* path)
-{
-    if (fileExists(path)) return true;
-    TRACE("runtime %c  %s: file absent", tracedSource, path);
-    return false;
-}
-
 const char* machineName(unsigned short machine)
 {
     switch (machine) {

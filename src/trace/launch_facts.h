@@ -27,8 +27,6 @@ extern char tracedSource;
 void traceRuntimeSource(char letter);
 // The library the search chose, or that it found none and what it passed over.
 void traceRuntimeOutcome(const TextBuffer& library, const TextBuffer& passedOver);
-// fileExists, noting in the trace a file that is absent.
-bool tracedFileExists(const char* path);
 // The machine a PE image's header names, in words.
 const char* machineName(unsigned short machine);
 // The text Windows gives for an error code, without its line end; empty when it has none.
