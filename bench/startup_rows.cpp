@@ -171,10 +171,9 @@ void realVmStartupRows(const BenchSetup& setup)
     for (const Row& row : rows) printRow(row);
 
     // Profile: the bare host given the launcher's file as its class path, as the launcher does.
-    std::vector<Row> profileRows(1, Row("  profile: bare host, class path the packaged exe", "ms"));
-    profileRows[0].difference = true;
-    profileRows.push_back(Row("  profile: ... to exit", "ms"));
-    profileRows[1].difference = true;
+    std::vector<Row> profileRows{Row("  profile: bare host, class path the packaged exe", "ms"),
+                                 Row("  profile: ... to exit", "ms")};
+    for (Row& row : profileRows) row.difference = true;
     std::string fromExe = bareHostCommand(setup, setup.realJvm, app);
     measureAlternately(
         profileRows, setup.runs,
