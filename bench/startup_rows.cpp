@@ -170,15 +170,21 @@ void realVmStartupRows(const BenchSetup& setup)
         [&](std::vector<double>& figures) { return untilOutputAndEnd(quoted(app), folderOf(app), figures); });
     for (const Row& row : rows) printRow(row);
 
-    // Profile: the bare host given the launcher's file as its class path, as the launcher does.
-    std::vector<Row> profileRows{Row("  profile: bare host, class path the packaged exe", "ms"),
-                                 Row("  profile: ... to exit", "ms")};
-    for (Row& row : profileRows) row.difference = true;
-    std::string fromExe = bareHostCommand(setup, setup.realJvm, app);
-    measureAlternately(
-        profileRows, setup.runs,
-        [&](std::vector<double>& figures) { return untilOutputAndEnd(bare, setup.work, figures); },
-        [&](std::vector<double>& figures) { return untilOutputAndEnd(fromExe, setup.work, figures); });
-    for (const Row& row : profileRows) printRow(row);
+    // Profile: the bare host with the launcher's system imports (this VM loads no user32 of its
+    // own), then given the launcher's file as its class path, as the launcher does.
+    const struct { const char* name; std::string command; } profiles[] = {
+        {"  profile: bare host + nuv's imports", bareHostCommand(setup, setup.realJvm, setup.jars + "app.jar",
+                                                                 "bare_host_imports.exe")},
+        {"  profile: bare host, class path the packaged exe", bareHostCommand(setup, setup.realJvm, app)},
+    };
+    for (const auto& profile : profiles) {
+        std::vector<Row> profileRows{Row(profile.name, "ms"), Row("  profile: ... to exit", "ms")};
+        for (Row& row : profileRows) row.difference = true;
+        measureAlternately(
+            profileRows, setup.runs,
+            [&](std::vector<double>& figures) { return untilOutputAndEnd(bare, setup.work, figures); },
+            [&](std::vector<double>& figures) { return untilOutputAndEnd(profile.command, setup.work, figures); });
+        for (const Row& row : profileRows) printRow(row);
+    }
 }
 
