@@ -54,6 +54,20 @@ std::string bareHostCommand(const BenchSetup& setup, const std::string& runtime,
     return quoted(setup.bin + host) + " " + quoted(runtime) + " " + quoted(classPath) + " " + mainClass;
 }
 
+// Figures: process start to its first output (the line main prints), and to its end (ms).
+bool untilOutputAndEnd(const std::string& commandLine, const std::string& folder, std::vector<double>& figures)
+{
+    Child child = runChild(commandLine, folder, true);
+    if (!child.finished || !child.firstOutput) {
+        std::fprintf(stderr, "run failed (%s, exit code %lu, %s): %s\n", child.finished ? "ended" : "ran past 60 s",
+                     child.exitCode, child.firstOutput ? "printed" : "printed nothing", commandLine.c_str());
+        return false;
+    }
+    figures[0] = counterMilliseconds(child.firstOutput - child.started);
+    figures[1] = counterMilliseconds(child.ended - child.started);
+    return true;
+}
+
 }  // namespace
 
 void standInStartupRows(const BenchSetup& setup)
@@ -131,24 +145,6 @@ void standInStartupRows(const BenchSetup& setup)
     SetEnvironmentVariableA("STUBJVM_STAMPS", nullptr);
 }
 
-namespace {
-
-// Figures: process start to its first output (the line main prints), and to its end (ms).
-bool untilOutputAndEnd(const std::string& commandLine, const std::string& folder, std::vector<double>& figures)
-{
-    Child child = runChild(commandLine, folder, true);
-    if (!child.finished || !child.firstOutput) {
-        std::fprintf(stderr, "run failed (%s, exit code %lu, %s): %s\n", child.finished ? "ended" : "ran past 60 s",
-                     child.exitCode, child.firstOutput ? "printed" : "printed nothing", commandLine.c_str());
-        return false;
-    }
-    figures[0] = counterMilliseconds(child.firstOutput - child.started);
-    figures[1] = counterMilliseconds(child.ended - child.started);
-    return true;
-}
-
-}  // namespace
-
 void realVmStartupRows(const BenchSetup& setup)
 {
     SetEnvironmentVariableA("NUV_TRACE", nullptr);
@@ -187,4 +183,3 @@ void realVmStartupRows(const BenchSetup& setup)
         for (const Row& row : profileRows) printRow(row);
     }
 }
-

@@ -1,6 +1,7 @@
 // The splash takes no text, so its thread has no input method; the program's own windows,
 // on any other thread, keep theirs (a process-wide switch would cost CJK users their typing).
 #include "splash/splash.h"
+#include "splash_watch.h"
 
 #include <imm.h>
 #include <windows.h>
@@ -8,13 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool waitUntilClosed()
-{
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(1))
-        if (!activeSplashWindow()) return true;
-    return false;
-}
 
 TEST(SplashInput, TheSplashThreadHasNoInputMethodAndOtherThreadsKeepTheirs)
 {
@@ -32,7 +26,7 @@ TEST(SplashInput, TheSplashThreadHasNoInputMethodAndOtherThreadsKeepTheirs)
     DestroyWindow(own);
 
     closeActiveSplashNow();
-    EXPECT_TRUE(waitUntilClosed());
+    EXPECT_TRUE(waitUntilActiveSplashClosed());
 }
 
 }  // namespace

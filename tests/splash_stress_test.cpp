@@ -4,6 +4,7 @@
 #include "splash/splash_natives.h"
 
 #include "process_counts.h"
+#include "splash_watch.h"
 #include "stub_jvm.h"
 
 #include <jni.h>
@@ -22,13 +23,6 @@ const int rounds = 1000;
 const int workers = 8;
 
 enum class CloseBy { Timer, Key, CloseMessage };
-
-bool waitUntilClosed()
-{
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(1))
-        if (!activeSplashWindow()) return true;
-    return false;
-}
 
 TEST(SplashStress, EightThreadsUseTheSplashWhileItClosesByTimerKeyAndCloseMessage)
 {
@@ -50,7 +44,7 @@ TEST(SplashStress, EightThreadsUseTheSplashWhileItClosesByTimerKeyAndCloseMessag
     // A first splash makes what the system keeps for the process's windows.
     startSplash(CreateBitmap(64, 48, 1, 32, nullptr), "warm-up");
     closeActiveSplashAfter(0);
-    ASSERT_TRUE(waitUntilClosed());
+    ASSERT_TRUE(waitUntilActiveSplashClosed());
     Sleep(200);
     int gdiBefore = liveGdiObjects();
     DWORD handlesBefore = openHandles();
@@ -104,7 +98,7 @@ TEST(SplashStress, EightThreadsUseTheSplashWhileItClosesByTimerKeyAndCloseMessag
             if (how == CloseBy::Key) PostMessageA(window, WM_KEYDOWN, 'K', 1);
             if (how == CloseBy::CloseMessage) PostMessageA(window, WM_CLOSE, 0, 0);
         }
-        if (!waitUntilClosed()) ++unclosed;
+        if (!waitUntilActiveSplashClosed()) ++unclosed;
     }
     stop = true;
     for (std::thread& thread : threads) thread.join();

@@ -1,5 +1,6 @@
 #include "splash_watch.h"
 
+#include "splash/splash.h"
 #include "test_files.h"
 #include "win32/handles.h"
 
@@ -51,6 +52,13 @@ HWND findSplashWindow(DWORD processId)
 }
 
 }  // namespace
+
+bool waitUntilActiveSplashClosed()
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(1))
+        if (!activeSplashWindow()) return true;
+    return false;
+}
 
 void SplashWatcher::poll(DWORD processId)
 {

@@ -17,6 +17,9 @@ struct SplashSighting {
     bool showing() const { return seen() && !gone(); }
 };
 
+// In this process: waits up to 10 s for its splash to close; false when it is still there.
+bool waitUntilActiveSplashClosed();
+
 class SplashWatcher {
 public:
     // Looks for the splash of `processId`; call it from ProcessOptions::onPoll.
