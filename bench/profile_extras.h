@@ -4,10 +4,15 @@
 #include <windows.h>
 #include <imm.h>
 
+// Referenced, never called, so that they load with the program.
 #ifdef PROFILE_LAUNCHER_IMPORTS
-// Referenced, never called: the system DLLs that nuv.exe imports are loaded with the program.
-void* volatile launcherImports[] = {reinterpret_cast<void*>(LoadBitmapA), reinterpret_cast<void*>(DeleteObject),
-                                    reinterpret_cast<void*>(RegOpenKeyExA), reinterpret_cast<void*>(ImmDisableIME)};
+// The system DLLs that nuv.exe imports...
+void* volatile launcherImports[] = {reinterpret_cast<void*>(RegOpenKeyExA)};
+#endif
+#ifdef PROFILE_WINDOW_IMPORTS
+// ... and those it loads for a splash, a tray or a box.
+void* volatile windowImports[] = {reinterpret_cast<void*>(LoadBitmapA), reinterpret_cast<void*>(DeleteObject),
+                                  reinterpret_cast<void*>(ImmDisableIME)};
 #endif
 
 #ifdef PROFILE_HIDDEN_WINDOW

@@ -92,10 +92,11 @@ void standInStartupRows(const BenchSetup& setup)
         [&](std::vector<double>& figures) { return stamped.run(quoted(app), folderOf(app), figures); });
     for (const Row& row : rows) printRow(row);
 
-    // Profile: the bare host with the launcher's system imports, then also with a hidden window
-    // on a thread of its own, against the bare host.
+    // Profile: the bare host with the launcher's system imports, then also with the window
+    // libraries, then also with a hidden window on a thread of its own, against the bare host.
     const struct { const char* name; const char* host; } profiles[] = {
         {"  profile: bare host + nuv's imports", "bare_host_imports.exe"},
+        {"  profile: ... + window libraries", "bare_host_window_imports.exe"},
         {"  profile: ... + hidden window thread", "bare_host_window.exe"},
     };
     for (const auto& profile : profiles) {
@@ -166,11 +167,15 @@ void realVmStartupRows(const BenchSetup& setup)
         [&](std::vector<double>& figures) { return untilOutputAndEnd(quoted(app), folderOf(app), figures); });
     for (const Row& row : rows) printRow(row);
 
-    // Profile: the bare host with the launcher's system imports (this VM loads no user32 of its
-    // own), then given the launcher's file as its class path, as the launcher does.
+    // Profile: the bare host with the launcher's system imports, then also with the window
+    // libraries that a splash, a tray or a box loads (this VM loads none of its own), then given
+    // the launcher's file as its class path, as the launcher does.
+    auto hostWith = [&](const char* host) {
+        return bareHostCommand(setup, setup.realJvm, setup.jars + "app.jar", host);
+    };
     const struct { const char* name; std::string command; } profiles[] = {
-        {"  profile: bare host + nuv's imports", bareHostCommand(setup, setup.realJvm, setup.jars + "app.jar",
-                                                                 "bare_host_imports.exe")},
+        {"  profile: bare host + nuv's imports", hostWith("bare_host_imports.exe")},
+        {"  profile: ... + window libraries", hostWith("bare_host_window_imports.exe")},
         {"  profile: bare host, class path the packaged exe", bareHostCommand(setup, setup.realJvm, app)},
     };
     for (const auto& profile : profiles) {

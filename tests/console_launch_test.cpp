@@ -172,6 +172,20 @@ TEST_F(ConsoleLaunch, ALaunchFailureIsOneLineOnStandardError)
     }
 }
 
+// Nothing before the VM needs a window library: user32 and the rest load only for a splash, a
+// tray or a box.
+TEST_F(ConsoleLaunch, ARuntimeNotFoundLoadsNoWindowLibrary)
+{
+    options.recordLibraries = true;
+    ConsoleRun run = launch("jvmdll missing\\jvm.dll\r\njre_order c\r\nmainclass app.Main\r\n");
+    EXPECT_EQ(run.result.exitCode, 1u);
+    EXPECT_EQ(run.error, std::vector<std::string>{"Java Runtime Environment not found."});
+    const auto& libraries = run.result.loadedLibraries;
+    EXPECT_NE(std::find(libraries.begin(), libraries.end(), "kernel32.dll"), libraries.end()) << "nothing recorded";
+    for (const char* library : {"user32.dll", "gdi32.dll", "imm32.dll"})
+        EXPECT_EQ(std::find(libraries.begin(), libraries.end(), library), libraries.end()) << library;
+}
+
 // The same program in nuv.exe: the box, and status 0 whatever happened.
 TEST_F(ConsoleLaunch, TheWindowedLauncherKeepsItsBoxAndStatusZero)
 {

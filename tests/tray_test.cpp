@@ -251,7 +251,8 @@ TEST_F(TrayTest, ANotificationWhileACallbacksMenuIsOpenRunsOnThatCallbacksAttach
     size_t attaches = countLines("attach thread=");
     PostMessageA(s.trayWindow, 1124, iconId(tray), 517);
     PostMessageA(s.trayWindow, 1124, iconId(tray), 512);
-    callbackLine("menu loop ended ");
+    // Past the loop's own cap, so that a loop that waited in vain still ends before the test looks.
+    EXPECT_TRUE(waitForLogLine(s.log, "menu loop ended ", 90000));
 
     auto log = readStubJvmLog(s.log);
     auto firstStartingWith = [&](const std::string& prefix) {

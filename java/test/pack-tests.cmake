@@ -9,7 +9,7 @@ endif()
 # and long section names that refer to the table's strings.
 add_executable(nuv_unstripped WIN32 ${CMAKE_SOURCE_DIR}/src/launch/main.cpp ${CMAKE_SOURCE_DIR}/res/nuv.rc
                ${CMAKE_SOURCE_DIR}/src/launch/nuv.def)
-target_link_libraries(nuv_unstripped PRIVATE nuvcore)
+target_link_libraries(nuv_unstripped PRIVATE nuvcore ${nuv_window_libraries})
 target_link_options(nuv_unstripped PRIVATE -Wl,--no-insert-timestamp)
 set_target_properties(nuv_unstripped PROPERTIES ENABLE_EXPORTS ON)
 

@@ -89,7 +89,12 @@ int launcherMain(int argc, char** argv, LaunchEnd end)
 {
     openTrace();
     if (traceOn) traceLauncher(argc - 1);
-    HBITMAP splashBitmap = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(splashBitmapId));
+    // Looked for with kernel32 first: loading the bitmap loads user32, which a program without
+    // a splash has no need of yet.
+    HMODULE exe = GetModuleHandleA(nullptr);
+    HBITMAP splashBitmap = FindResourceA(exe, MAKEINTRESOURCEA(splashBitmapId), RT_BITMAP)
+                               ? LoadBitmapA(exe, MAKEINTRESOURCEA(splashBitmapId))
+                               : nullptr;
     if (splashBitmap) startSplash(splashBitmap, "Please wait ...");
     else TRACE("splash  none: the exe carries no splash bitmap");
 

@@ -1,6 +1,7 @@
 #include "process_runner.h"
 
 #include "code_page_text.h"
+#include "child_debugger.h"
 #include "win32/handles.h"
 
 #include <gtest/gtest.h>
@@ -114,17 +115,23 @@ ProcessResult runProcess(const std::wstring& program, const ProcessOptions& opti
         startup.hStdError = error.valid() ? error.get() : output.get();
     }
     PROCESS_INFORMATION started = {};
-    BOOL created = FALSE;
-    // Wine on a busy machine now and then fails a start with ERROR_INTERNAL_ERROR: tried again.
-    for (int attempt = 0; attempt < 3 && !created; ++attempt) {
-        if (attempt) Sleep(500);
-        created = CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, output.valid(),
-                                 CREATE_UNICODE_ENVIRONMENT, &environment[0], folder.empty() ? nullptr : folder.c_str(),
-                                 &startup, &started);
-        if (!created && GetLastError() != ERROR_INTERNAL_ERROR) break;
-    }
-    if (!created) {
-        ADD_FAILURE() << "cannot start " << narrow(commandLine) << " (error " << GetLastError() << ")";
+    DWORD creationError = 0;
+    auto create = [&](DWORD creationFlags) {
+        BOOL created = FALSE;
+        // Wine on a busy machine now and then fails a start with ERROR_INTERNAL_ERROR: tried again.
+        for (int attempt = 0; attempt < 3 && !created; ++attempt) {
+            if (attempt) Sleep(500);
+            created = CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, output.valid(),
+                                     CREATE_UNICODE_ENVIRONMENT | creationFlags, &environment[0],
+                                     folder.empty() ? nullptr : folder.c_str(), &startup, &started);
+            creationError = created ? 0 : GetLastError();
+            if (!created && creationError != ERROR_INTERNAL_ERROR) break;
+        }
+        return created != FALSE;
+    };
+    ChildDebugger debugger;
+    if (!(options.recordLibraries ? debugger.start(create) : create(0))) {
+        ADD_FAILURE() << "cannot start " << narrow(commandLine) << " (error " << creationError << ")";
         return result;
     }
     FileHandle process(started.hProcess);
@@ -149,6 +156,7 @@ ProcessResult runProcess(const std::wstring& program, const ProcessOptions& opti
     GetExitCodeProcess(process.get(), &exitCode);
     result.exited = true;
     result.exitCode = exitCode;
+    result.loadedLibraries = debugger.loadedLibraries();
     result.boxes = watcher.boxes();
     printBoxes(commandLine, result.boxes);
     return result;

@@ -45,6 +45,8 @@ struct ProcessOptions {
     // Called with the child's process id every 20 ms while it runs, after the
     // message boxes were looked at.
     std::function<void(DWORD processId)> onPoll;
+    // The child runs with this thread as its debugger, which records every DLL it loads.
+    bool recordLibraries = false;
 };
 
 // The variables a launcher child must not take from the machine the tests run on: the
@@ -58,6 +60,8 @@ struct ProcessResult {
     unsigned long exitCode = 0;
     // Every message box of the child, in order of appearance; each was dismissed.
     std::vector<SeenMessageBox> boxes;
+    // With recordLibraries: the file name of each DLL the child loaded, in lower case, in order.
+    std::vector<std::string> loadedLibraries;
 };
 
 ProcessResult runProcess(const std::string& program, const ProcessOptions& options = ProcessOptions());

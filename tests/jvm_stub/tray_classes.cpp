@@ -52,13 +52,13 @@ std::atomic<int> menuClicks{0};
 
 // OnMouseClick(SystemTray, int) of a callback that pops a menu up on a right click: the thread
 // dispatches its messages, as a menu's loop does, until another notification has come through
-// that loop (or 10 s passed), so a busy machine cannot end the loop before it arrives.
+// that loop (or 60 s passed), so a busy machine cannot end the loop before it arrives.
 jvalue clickOpensMenu(Thread& thread, const Method& method, const jvalue* arguments)
 {
     recordMouseClick(thread, method, arguments);
     int clicksBefore = menuClicks++;
     if (arguments[2].i != 517) return jvalue{};
-    DWORD end = GetTickCount() + 10000;
+    DWORD end = GetTickCount() + 60000;
     for (DWORD now = GetTickCount(); static_cast<int>(end - now) > 0 && menuClicks == clicksBefore + 1;
          now = GetTickCount()) {
         // Input already queued counts too: the notification may have come before the loop began.
