@@ -63,7 +63,8 @@ void sizeRows(const BenchSetup& setup)
     size.figures = false;
     size.note = std::to_string(stub.size()) + " bytes";
     printRow(size);
-    Row imports("stub imports");
+    // user32, gdi32 and imm32 are delay-loaded: bound on the first call, they are not listed.
+    Row imports("stub imports at load");
     imports.figures = false;
     imports.note = importList(stub);
     printRow(imports);
