@@ -180,10 +180,8 @@ TEST_F(ConsoleLaunch, ARuntimeNotFoundLoadsNoWindowLibrary)
     ConsoleRun run = launch("jvmdll missing\\jvm.dll\r\njre_order c\r\nmainclass app.Main\r\n");
     EXPECT_EQ(run.result.exitCode, 1u);
     EXPECT_EQ(run.error, std::vector<std::string>{"Java Runtime Environment not found."});
-    const auto& libraries = run.result.loadedLibraries;
-    EXPECT_NE(std::find(libraries.begin(), libraries.end(), "kernel32.dll"), libraries.end()) << "nothing recorded";
-    for (const char* library : {"user32.dll", "gdi32.dll", "imm32.dll"})
-        EXPECT_EQ(std::find(libraries.begin(), libraries.end(), library), libraries.end()) << library;
+    EXPECT_TRUE(run.result.loaded("kernel32.dll")) << "nothing recorded";
+    for (const std::string& library : windowLibraries) EXPECT_FALSE(run.result.loaded(library)) << library;
 }
 
 // The same program in nuv.exe: the box, and status 0 whatever happened.

@@ -11,18 +11,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-const char* const windowLibraries[] = {"user32.dll", "gdi32.dll", "imm32.dll"};
-
-bool loaded(const ProcessResult& result, const std::string& library)
-{
-    return std::find(result.loadedLibraries.begin(), result.loadedLibraries.end(), library) !=
-           result.loadedLibraries.end();
-}
-
-}  // namespace
-
 TEST(WindowLibrariesOnRealVm, LoadOnlyWithASplash)
 {
     NUV_REQUIRE_REAL_VM();
@@ -59,8 +47,8 @@ TEST(WindowLibrariesOnRealVm, LoadOnlyWithASplash)
         EXPECT_TRUE(result.exited) << c.what;
         EXPECT_EQ(result.exitCode, 0u) << c.what;
         EXPECT_NE(std::find(output.begin(), output.end(), c.printed), output.end()) << c.what;
-        ASSERT_TRUE(loaded(result, "jvm.dll")) << c.what << ": the debugger saw no VM load";
-        for (const char* library : windowLibraries)
-            EXPECT_EQ(loaded(result, library), c.windowLibrariesLoad) << c.what << ": " << library;
+        ASSERT_TRUE(result.loaded("jvm.dll")) << c.what << ": the debugger saw no VM load";
+        for (const std::string& library : windowLibraries)
+            EXPECT_EQ(result.loaded(library), c.windowLibrariesLoad) << c.what << ": " << library;
     }
 }

@@ -79,6 +79,13 @@ void printBoxes(const std::wstring& commandLine, const std::vector<SeenMessageBo
 const std::vector<std::string> machineLaunchVariables = {"STUBJVM_*", "JAVA_HOME", "JRE_HOME", "CLASSPATH",
                                                            "CLASS_PATH", "NUV_TRACE"};
 
+const std::vector<std::string> windowLibraries = {"user32.dll", "gdi32.dll", "imm32.dll"};
+
+bool ProcessResult::loaded(const std::string& library) const
+{
+    return std::find(loadedLibraries.begin(), loadedLibraries.end(), library) != loadedLibraries.end();
+}
+
 ProcessResult runProcess(const std::string& program, const ProcessOptions& options)
 {
     return runProcess(widen(program), options);

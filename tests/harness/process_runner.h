@@ -62,7 +62,11 @@ struct ProcessResult {
     std::vector<SeenMessageBox> boxes;
     // With recordLibraries: the file name of each DLL the child loaded, in lower case, in order.
     std::vector<std::string> loadedLibraries;
+    bool loaded(const std::string& library) const;
 };
+
+// What the launchers delay-load: a launch without splash, tray or box loads none of them.
+extern const std::vector<std::string> windowLibraries;
 
 ProcessResult runProcess(const std::string& program, const ProcessOptions& options = ProcessOptions());
 // The same for a program path in UTF-16, started as given.
